@@ -1,0 +1,119 @@
+// Geometry math.
+#include "math/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvex {
+
+SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB)
+{
+    // The product is formed in double, as the angle times the float constant.
+    const double a = static_cast<double>(angleA) * static_cast<double>(ANGLE_UNIT);
+    const double b = static_cast<double>(angleB) * static_cast<double>(ANGLE_UNIT);
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), static_cast<float>(std::cos(b)),
+            static_cast<float>(std::sin(b))};
+}
+
+void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set)
+{
+    const double cA = set.cosA, sA = set.sinA, cB = set.cosB, sB = set.sinB;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = src[i].x, y = src[i].y, z = src[i].z;
+        // Each product of two floats is exact in double; every stored value is rounded once.
+        const float y1 = static_cast<float>(y * cB + z * sB);
+        const float z1 = static_cast<float>(z * cB - y * sB);
+        const float x2 = static_cast<float>(x * cA - static_cast<double>(z1) * sA);
+        const float z2 = static_cast<float>(x * sA + static_cast<double>(z1) * cA);
+        dst[i] = {x2, y1, z2};
+    }
+}
+
+Matrix3 BuildRotationMatrix(float c0, float s0, float c1, float s1, float c2, float s2)
+{
+    Matrix3 r;
+    r.m[0] = c1 * c0;
+    r.m[1] = c1 * s0;
+    r.m[2] = -s1;
+    r.m[3] = s2 * s1 * c0 - c2 * s0;
+    r.m[4] = s2 * s1 * s0 + c2 * c0;
+    r.m[5] = c1 * s2;
+    r.m[6] = c2 * s1 * c0 + s2 * s0;
+    r.m[7] = c2 * s1 * s0 - s2 * c0;
+    r.m[8] = c2 * c1;
+    return r;
+}
+
+void TransformVectors(const Matrix3& r, const Float3* src, Float3* dst, std::size_t count)
+{
+    const float* m = r.m;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = src[i].x, y = src[i].y, z = src[i].z;
+        dst[i] = {(x * m[0] + y * m[3]) + z * m[6], (x * m[1] + y * m[4]) + z * m[7],
+                  (x * m[2] + y * m[5]) + z * m[8]};
+    }
+}
+
+Float3 SubtractVectors(const Float3& a, const Float3& b)
+{
+    return {b.x - a.x, b.y - a.y, b.z - a.z};
+}
+
+Float3 CrossProduct(const Float3& a, const Float3& b)
+{
+    const double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+    return {static_cast<float>(ay * bz - az * by), static_cast<float>(az * bx - ax * bz),
+            static_cast<float>(ax * by - ay * bx)};
+}
+
+void NormalizeVector(Float3& v)
+{
+    const double x = v.x, y = v.y, z = v.z;
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (len == 0.0) {
+        v = {0.0f, 0.0f, 0.0f};
+        return;
+    }
+    v = {static_cast<float>(x / len), static_cast<float>(y / len), static_cast<float>(z / len)};
+}
+
+double DotProduct(const Float3& a, const Float3& b)
+{
+    const double x = static_cast<double>(a.x) * b.x;
+    const double yz = static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+    return x + yz;
+}
+
+float NormalizeToUnit(Float3* points, std::size_t count)
+{
+    if (count == 0)
+        return 1.0f;
+    float h = 0.0f;
+    float Float3::*const axes[3] = {&Float3::x, &Float3::y, &Float3::z};
+    for (float Float3::*axis : axes) {
+        float lo = points[0].*axis, hi = lo;
+        for (std::size_t i = 1; i < count; ++i) {
+            lo = std::min(lo, points[i].*axis);
+            hi = std::max(hi, points[i].*axis);
+        }
+        const float mid = (hi + lo) / 2.0f;
+        for (std::size_t i = 0; i < count; ++i) {
+            points[i].*axis -= mid;
+            h = std::max(h, points[i].*axis);
+        }
+    }
+    // h = 0 has no finite reciprocal; a NaN h (non-finite input) is left alone the same way.
+    if (!(h > 0.0f))
+        return 1.0f;
+    // The exact reciprocal is well within the 12-bit approximation the factor needs, and the value
+    // returned is the value applied.
+    const float factor = 1.0f / h;
+    for (std::size_t i = 0; i < count; ++i) {
+        points[i].x *= factor;
+        points[i].y *= factor;
+        points[i].z *= factor;
+    }
+    return factor;
+}
+
+} // namespace quorvex

@@ -1,0 +1,52 @@
+// Rounding and conversion helpers, one per rule, so that every float-to-integer step says how it rounds.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorvex {
+
+// Fixed point with 8 fraction bits: the value times 256.
+using Fixed8 = std::int32_t;
+
+// Nearest integer, ties to even, as the processor's default conversion does. Values that do not fit
+// (and NaN) give INT32_MIN, the processor's "integer indefinite", so plain and vector code agree.
+inline std::int32_t RoundToInt32(float v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<std::int32_t>(std::nearbyint(v));
+#endif
+}
+
+// Nearest integer, ties to even, as a signed 16-bit value; anything outside -32768..32767 becomes
+// -32768 (the low half of the processor's out-of-range answer after a saturating pack).
+inline std::int16_t RoundToInt16(float v)
+{
+    const std::int32_t r = RoundToInt32(v);
+    if (r < -32768 || r > 32767)
+        return -32768;
+    return static_cast<std::int16_t>(r);
+}
+
+// Floor division by 2^shift of a signed value (an arithmetic shift, defined since C++20).
+template <int Shift>
+constexpr std::int32_t FloorShift(std::int32_t v)
+{
+    return v >> Shift;
+}
+
+// Signed division truncating toward zero; the divisor must not be 0.
+constexpr std::int32_t TruncDiv(std::int32_t a, std::int32_t b)
+{
+    return a / b;
+}
+
+} // namespace quorvex

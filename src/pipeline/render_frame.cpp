@@ -1,0 +1,149 @@
+// One frame: background, depth clear, rotation and projection, then every face to its mode's rasterizer.
+#include "pipeline/render_frame.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "math/rounding.h"
+#include "raster/draw_line.h"
+#include "raster/screen_point.h"
+
+namespace quorvex {
+
+namespace {
+
+DrawTarget FrameTarget(FrameBuffers& buffers)
+{
+    return {buffers.pixels.data(), FRAME_WIDTH, FRAME_HEIGHT};
+}
+
+ScreenPoint ToScreenPoint(const Float3& projected)
+{
+    return {RoundToInt16(projected.x), RoundToInt16(projected.y)};
+}
+
+void ProjectVertices(ModelStore& model, float scale)
+{
+    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+        Float3& v = model.transformedVertices[i];
+        v = {v.x * scale + PROJECTION_OFFSET_X, v.y * scale + PROJECTION_OFFSET_Y,
+             v.z * scale + PROJECTION_OFFSET_Z};
+    }
+}
+
+// Every frame in every scene: the offset is non-zero only while a lathe body is moved, and then these
+// 256 vertices are the selected body's.
+void ShiftSelectedBody(ModelStore& model, const FrameView& view)
+{
+    const float dx = static_cast<float>(view.dragOffset[0]);
+    const float dy = static_cast<float>(view.dragOffset[1]);
+    const float dz = static_cast<float>(view.dragOffset[2]);
+    const std::size_t first = 256u * view.selectedBody;
+    for (std::size_t i = first; i < first + 256; ++i) {
+        Float3& v = model.transformedVertices[i];
+        v = {v.x + dx, v.y + dy, v.z + dz};
+    }
+}
+
+// Each corner inside the frame but off its first row and column becomes a white pixel; the first
+// corner that fails ends the face.
+void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
+{
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        for (std::uint16_t index : model.faces[f].v) {
+            const ScreenPoint p = ToScreenPoint(model.transformedVertices[index]);
+            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
+                break;
+            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
+        }
+    }
+}
+
+bool InsideFrame(const ScreenPoint& p)
+{
+    return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
+}
+
+// The first edge of every face whose two ends are both inside the frame.
+void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
+{
+    const DrawTarget target = FrameTarget(buffers);
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const Face& face = model.faces[f];
+        const ScreenPoint p0 = ToScreenPoint(model.transformedVertices[face.v[0]]);
+        const ScreenPoint p1 = ToScreenPoint(model.transformedVertices[face.v[1]]);
+        if (InsideFrame(p0) && InsideFrame(p1))
+            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+    }
+}
+
+} // namespace
+
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+{
+    (void)maps; // read by the shading modes
+    if (view.fadeTrails)
+        FadeFrame(buffers.pixels.data(), 1);
+    else
+        std::fill(buffers.pixels.begin(), buffers.pixels.end(), 0u);
+    const std::int32_t depthClear = view.renderMode == ModeFlatFloatDepth
+                                        ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)
+                                        : DEPTH_CLEAR_FIXED;
+    std::fill(buffers.depth.begin(), buffers.depth.end(), depthClear);
+
+    const SinCosSet set = BuildSinCosSet(view.rotationY, view.rotationX);
+    RotateVectors(model.vertices.data(), model.transformedVertices.data(), model.vertexCount, set);
+    RotateVectors(model.vertexNormals.data(), model.transformedNormals.data(), model.vertexCount, set);
+    ProjectVertices(model, view.scale);
+    ShiftSelectedBody(model, view);
+
+    // The one place where the mode picks a face loop; no loop branches on the mode inside.
+    switch (view.renderMode) {
+    case ModeNodes:
+        DrawNodes(model, buffers);
+        break;
+    case ModeSimpleLine:
+        DrawSimpleLines(model, buffers);
+        break;
+    default:
+        break; // modes whose rasterizers are not built yet draw nothing
+    }
+
+    if (view.drawSelectionFrame)
+        DrawSelectionFrame(model, view.selectedBody, buffers);
+}
+
+void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)
+{
+    std::int32_t maxX = std::numeric_limits<std::int32_t>::min(), maxY = maxX;
+    std::int32_t minX = std::numeric_limits<std::int32_t>::max(), minY = minX;
+    const std::size_t first = 256u * selectedBody;
+    for (std::size_t i = first; i < first + 256; ++i) {
+        const std::int32_t x = RoundToInt32(model.transformedVertices[i].x);
+        const std::int32_t y = RoundToInt32(model.transformedVertices[i].y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+    }
+    // The clamp keeps the thickened right side inside column 899. A body beyond an edge still gives
+    // corners off the frame: they are bounded here so that the +1 and +2 cannot overflow (for these
+    // axis-parallel lines that changes no pixel inside the frame), and DrawLine cuts the rest.
+    constexpr std::int32_t FAR = 1 << 24;
+    maxX = std::clamp(std::min(maxX, 897), -FAR, FAR);
+    maxY = std::clamp(std::min(maxY, 597), -FAR, FAR);
+    minX = std::clamp(std::max(minX, 1), -FAR, FAR);
+    minY = std::clamp(std::max(minY, 1), -FAR, FAR);
+
+    const DrawTarget target = FrameTarget(buffers);
+    DrawLine(target, minX, minY, maxX, minY);
+    DrawLine(target, maxX, minY, maxX, maxY);
+    DrawLine(target, maxX + 1, minY, maxX + 1, maxY);
+    DrawLine(target, maxX + 2, minY, maxX + 2, maxY);
+    DrawLine(target, minX, maxY, maxX, maxY);
+    DrawLine(target, minX, maxY, minX, minY);
+    DrawLine(target, minX + 1, maxY, minX + 1, minY);
+    DrawLine(target, minX + 2, maxY, minX + 2, minY);
+}
+
+} // namespace quorvex

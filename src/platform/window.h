@@ -1,0 +1,31 @@
+// The window layer: one fixed-size window that shows the client area and delivers its messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/window_event.h"
+
+namespace quorvex {
+
+struct PlatformWindow;
+
+// Opens a window whose client area is width x height, not resizable, and shows it. Returns nullptr
+// with a one-line reason in error when there is no display or the window cannot be made.
+PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error);
+
+// Shows a client area of the window's size, 0x00RRGGBB pixels row after row. Never waits for the display.
+void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
+
+// Takes at most one waiting message: key-downs by virtual-key code (system keys and F10 are not
+// delivered, repeats are), left and right button presses and releases and pointer moves in client
+// coordinates (consecutive moves merged into the newest; releases and moves outside the client area
+// dropped), and Destroy when the window is closed. Returns nothing when no message waits.
+std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
+
+void CloseWindow(PlatformWindow* window);
+
+void SleepMilliseconds(int milliseconds);
+
+} // namespace quorvex

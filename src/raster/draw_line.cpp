@@ -1,0 +1,60 @@
+// The plain green line without depth.
+#include "raster/draw_line.h"
+
+#include <algorithm>
+
+namespace quorvex {
+
+namespace {
+
+// FillRun on 64-bit columns, so that lines whose positions leave the 32-bit range are cut, not wrapped.
+void FillRun64(const DrawTarget& target, std::int64_t xA, std::int64_t xB, std::int64_t y)
+{
+    if (y < 0 || y >= target.rowCount)
+        return;
+    std::int64_t left = std::min(xA, xB);
+    std::int64_t right = std::max(xA, xB);
+    if (right == left)
+        right = left + 1;
+    left = std::max<std::int64_t>(left, 0);
+    right = std::min<std::int64_t>(right, target.rowWidth);
+    if (left >= right)
+        return;
+    std::uint32_t* row = target.pixels + y * target.rowWidth;
+    std::fill(row + left, row + right, LINE_COLOUR);
+}
+
+} // namespace
+
+void FillRun(const DrawTarget& target, std::int32_t xA, std::int32_t xB, std::int32_t y)
+{
+    FillRun64(target, xA, xB, y);
+}
+
+void DrawLine(const DrawTarget& target, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    if (y0 == y1) {
+        FillRun64(target, x0, x1, y0);
+        return;
+    }
+    const bool firstIsTop = y0 < y1;
+    const std::int64_t xb = firstIsTop ? x0 : x1, yb = firstIsTop ? y0 : y1;
+    const std::int64_t xa = firstIsTop ? x1 : x0, ya = firstIsTop ? y1 : y0;
+    const std::int64_t rows = ya - yb + 1;
+    // 16.16 positions. In 64 bits these are the 32-bit values for every line inside a target, and
+    // still exact for coordinates far outside one; the quotient truncates toward zero.
+    const std::int64_t step = (xa * 65536 - xb * 65536) / rows;
+    const std::int64_t start = xb * 65536 + 0x7FFF;
+    // The position at row y is start + (y - yb) * step exactly, so rows outside the target are skipped
+    // without stepping through them.
+    const std::int64_t first = std::max<std::int64_t>(yb, 0);
+    const std::int64_t last = std::min<std::int64_t>(ya, std::int64_t{target.rowCount} - 1);
+    for (std::int64_t y = first; y <= last; ++y) {
+        const std::int64_t x = start + (y - yb) * step;
+        // The integer part rounds down (an arithmetic shift); for positions inside the target that is
+        // the unsigned integer part.
+        FillRun64(target, x >> 16, (x + step) >> 16, y);
+    }
+}
+
+} // namespace quorvex
