@@ -11,7 +11,17 @@ inline constexpr std::uint8_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint8_t VK_SPACE = 0x20;
 inline constexpr std::uint8_t VK_ADD = 0x6B;
 inline constexpr std::uint8_t VK_SUBTRACT = 0x6D;
-inline constexpr std::uint8_t VK_F1 = 0x70; // F1..F12 are 0x70..0x7B
+inline constexpr std::uint8_t VK_F1 = 0x70;
+inline constexpr std::uint8_t VK_F2 = 0x71;
+inline constexpr std::uint8_t VK_F3 = 0x72;
+inline constexpr std::uint8_t VK_F4 = 0x73;
+inline constexpr std::uint8_t VK_F5 = 0x74;
+inline constexpr std::uint8_t VK_F6 = 0x75;
+inline constexpr std::uint8_t VK_F7 = 0x76;
+inline constexpr std::uint8_t VK_F8 = 0x77;
+inline constexpr std::uint8_t VK_F9 = 0x78;
+inline constexpr std::uint8_t VK_F10 = 0x79; // a system key: never delivered by a window, no command
+inline constexpr std::uint8_t VK_F11 = 0x7A;
 inline constexpr std::uint8_t VK_F12 = 0x7B;
 
 enum class WindowEventKind : std::uint8_t {

@@ -1,0 +1,159 @@
+// Parsing the command line.
+#include "app/command_line.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace quorvex {
+
+namespace {
+
+constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe", "sweep"};
+
+template <class T>
+bool ParseNumber(std::string_view word, T& value)
+{
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return !word.empty() && ec == std::errc() && ptr == end;
+}
+
+CommandLineResult Fail(std::string message)
+{
+    CommandLineResult result;
+    result.ok = false;
+    result.error = std::move(message);
+    return result;
+}
+
+} // namespace
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv)
+{
+    CommandLineResult result;
+    CommandLine& options = result.options;
+    bool onlyOperands = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (onlyOperands || word.empty() || word[0] != '-' || word == "-") {
+            if (options.modelPath)
+                return Fail("only one MODEL may be given (got '" + *options.modelPath + "' and '" +
+                            std::string(word) + "')");
+            options.modelPath = std::string(word);
+            continue;
+        }
+        if (word == "--") {
+            onlyOperands = true;
+            continue;
+        }
+        std::string_view name = word;
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t eq = word.find('='); eq != std::string_view::npos) {
+            name = word.substr(0, eq);
+            inlineValue = word.substr(eq + 1);
+        }
+        const std::string option(name);
+        const auto takesValue = [&](std::string_view& value) -> bool {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+            return true;
+        };
+        const auto flag = [&](bool& target) -> std::optional<CommandLineResult> {
+            if (inlineValue)
+                return Fail(option + " takes no value");
+            target = true;
+            return std::nullopt;
+        };
+        std::string_view value;
+        if (name == "--help" || name == "-h") {
+            if (auto failed = flag(options.help))
+                return *failed;
+        } else if (name == "--version") {
+            if (auto failed = flag(options.version))
+                return *failed;
+        } else if (name == "--headless") {
+            if (auto failed = flag(options.headless))
+                return *failed;
+        } else if (name == "--scene") {
+            if (!takesValue(value))
+                return Fail("--scene needs a value: model, emblem, tetrahedron, lathe or sweep");
+            bool found = false;
+            for (int s = 0; s < SCENE_COUNT; ++s)
+                if (value == SCENE_NAMES[s]) {
+                    options.scene = static_cast<SceneKind>(s);
+                    found = true;
+                }
+            if (!found)
+                return Fail("--scene: unknown scene '" + std::string(value) +
+                            "' (model, emblem, tetrahedron, lathe or sweep)");
+        } else if (name == "--mode") {
+            unsigned mode = 0;
+            if (!takesValue(value) || !ParseNumber(value, mode) || mode >= RENDER_MODE_COUNT)
+                return Fail("--mode needs a render mode from 0 to 13");
+            options.mode = static_cast<RenderMode>(mode);
+        } else if (name == "--frames") {
+            std::uint64_t frames = 0;
+            if (!takesValue(value) || !ParseNumber(value, frames) || frames == 0)
+                return Fail("--frames needs a number of passes of at least 1");
+            options.frames = frames;
+        } else if (name == "--events") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--events needs a script file");
+            options.eventsPath = std::string(value);
+        } else if (name == "--screenshot") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--screenshot needs a PNG file name");
+            options.screenshotPath = std::string(value);
+        } else if (name == "--seed") {
+            std::uint16_t seed = 0;
+            if (!takesValue(value) || !ParseNumber(value, seed))
+                return Fail("--seed needs a number from 0 to 65535");
+            options.seed = seed;
+        } else {
+            return Fail("unknown option '" + option + "' (see --help)");
+        }
+    }
+    if (options.headless && !options.frames)
+        options.frames = 1;
+    return result;
+}
+
+const char* UsageText()
+{
+    return "Usage: quorvex [options] [MODEL]\n"
+           "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
+           "\n"
+           "  MODEL                 a .3ds or .asc model file to show instead of asking with the open dialog\n"
+           "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default model)\n"
+           "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
+           "  --headless            no window and no display: render into memory, events only from --events\n"
+           "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
+           "  --events FILE         deliver window messages from a script, one per pass:\n"
+           "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
+           "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
+           "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file\n"
+           "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n"
+           "\n"
+           "Keys:\n"
+           "  Space        next render mode            Tab          new random light set\n"
+           "  F1           fading trails on/off        F2           next scene\n"
+           "  F3, keypad + zoom in                     F4, keypad - zoom out\n"
+           "  F5           next texture projection     F6           next bump-height source\n"
+           "  F7           next texture                F8           export object.asc and object.3ds\n"
+           "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
+           "  F12          rotation axis y/x           Esc          quit\n"
+           "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
+           "the selected lathe body.\n"
+           "\n"
+           "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or scripts.\n";
+}
+
+} // namespace quorvex

@@ -1,0 +1,38 @@
+// The command line: quorvex [options] [MODEL].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+
+namespace quorvex {
+
+struct CommandLine {
+    std::optional<std::string> modelPath;
+    SceneKind scene = SceneLoadedModel;
+    RenderMode mode = ModeEnvironment;
+    bool headless = false;
+    std::optional<std::uint64_t> frames; // passes of the main loop; headless runs default to 1
+    std::optional<std::string> eventsPath;
+    std::optional<std::string> screenshotPath;
+    std::optional<std::uint16_t> seed;
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLineResult {
+    bool ok = true;
+    std::string error; // one line naming the option
+    CommandLine options;
+};
+
+// Options take their value as the next word or after '='. No option changes anything that the
+// described program does unless it is given.
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text: usage, options and the keys.
+const char* UsageText();
+
+} // namespace quorvex

@@ -1,0 +1,49 @@
+// The main loop: render, rotate, present, pause, then at most one message per pass.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/event_script.h"
+#include "app/viewer.h"
+#include "app/window_procedure.h"
+
+namespace quorvex {
+
+// The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
+// client area on screen, Pause() waits between passes, Poll() takes one waiting window message.
+template <class Io>
+concept LoopIo = requires(Io& io, const ClientArea& client) {
+    io.Show(client);
+    io.Pause();
+    { io.Poll() } -> std::same_as<std::optional<WindowEvent>>;
+};
+
+// No window: nothing to show, no pause, messages only from the script.
+struct HeadlessIo {
+    void Show(const ClientArea&) {}
+    void Pause() {}
+    std::optional<WindowEvent> Poll() { return std::nullopt; }
+};
+
+// Runs passes until the quit message is taken or, when frames is given, after that many passes. A
+// script's message, when it has one for this pass, takes the window's place.
+template <LoopIo Io>
+void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
+{
+    for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass) {
+        DrawPass(viewer);
+        io.Show(viewer.client);
+        io.Pause();
+        // A posted quit is taken at the next message step, after one more frame.
+        if (viewer.quitPosted)
+            return;
+        std::optional<WindowEvent> event = NextScriptEvent(script);
+        if (!event)
+            event = io.Poll();
+        if (event)
+            WindowProcedure(viewer, *event);
+    }
+}
+
+} // namespace quorvex

@@ -1,0 +1,99 @@
+// Start-up, the scene producers and the drawing half of a main-loop pass.
+#include "app/viewer.h"
+
+#include "model/built_in_meshes.h"
+#include "pipeline/render_frame.h"
+
+namespace quorvex {
+
+std::unique_ptr<Viewer> CreateViewer()
+{
+    return std::make_unique<Viewer>();
+}
+
+void SeedRandom(Viewer& viewer)
+{
+    viewer.random.state = viewer.seed ? *viewer.seed : FreeRunningSeed();
+}
+
+namespace {
+
+// Normalisation first: the normals and texture coordinates are taken from the unit-sized mesh.
+void RunMeshChangeSequence(Viewer& viewer)
+{
+    ModelStore& model = viewer.model;
+    NormalizeToUnit(model.vertices.data(), model.vertexCount);
+}
+
+void ClearMesh(ModelStore& model)
+{
+    model.vertexCount = 0;
+    model.faceCount = 0;
+}
+
+} // namespace
+
+void LoadSceneMesh(Viewer& viewer)
+{
+    switch (viewer.state.sceneKind) {
+    case SceneEmblem:
+        LoadEmblemMesh(viewer.model);
+        break;
+    case SceneTetrahedron:
+        LoadTetrahedron(viewer.model);
+        break;
+    case SceneLoadedModel:
+    case SceneLathe:
+    case SceneSweep:
+        // TODO(model files, modeler): these scenes show nothing until their producers exist.
+        ClearMesh(viewer.model);
+        break;
+    }
+    RunMeshChangeSequence(viewer);
+}
+
+void StartUp(Viewer& viewer, const StartSettings& settings)
+{
+    AppState& state = viewer.state;
+    state.scale = 300.0f;
+    for (int body = 0; body < 3; ++body)
+        for (int axis = 0; axis < 3; ++axis) {
+            state.bodyAngles[body][axis] = 0;
+            state.bodyPositions[body][axis] = 0;
+        }
+    state.sceneKind = settings.scene;
+    state.renderMode = settings.mode;
+    viewer.seed = settings.seed;
+    // The profile nodes are the first to draw from the generator, and seed it.
+    SeedRandom(viewer);
+    LoadSceneMesh(viewer);
+}
+
+FrameView FrameViewOf(const AppState& state)
+{
+    FrameView view;
+    view.renderMode = state.renderMode;
+    view.fadeTrails = state.fadeTrails != 0;
+    view.drawSelectionFrame = state.sceneKind == SceneLathe;
+    view.scale = state.scale;
+    view.rotationY = state.rotationY;
+    view.rotationX = state.rotationX;
+    view.selectedBody = state.selectedBody;
+    for (int i = 0; i < 3; ++i)
+        view.dragOffset[i] = state.dragOffset[i];
+    return view;
+}
+
+void DrawPass(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers);
+    if (state.autoRotationAxis == 0)
+        state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
+    else if (state.autoRotationAxis == 1)
+        state.rotationX = (state.rotationX + state.autoRotationStep) & 255;
+    PresentFrame(viewer.buffers, IsModelerScene(state.sceneKind), nullptr,
+                 viewer.captions.images[state.renderMode], viewer.client);
+}
+
+} // namespace quorvex

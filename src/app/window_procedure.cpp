@@ -1,0 +1,169 @@
+// Key commands and mouse interaction.
+#include "app/window_procedure.h"
+
+#include "app/presentation.h"
+#include "math/rounding.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr float ZOOM_IN = 1.2f;  // bits 0x3F99999A
+constexpr float ZOOM_OUT = 0.8f; // bits 0x3F4CCCCD
+
+void NextScene(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    state.sceneKind = static_cast<SceneKind>((state.sceneKind + 1) % SCENE_COUNT);
+    LoadSceneMesh(viewer);
+}
+
+void KeyDown(Viewer& viewer, std::uint8_t key)
+{
+    AppState& state = viewer.state;
+    switch (key) {
+    case VK_SPACE:
+        state.renderMode = static_cast<RenderMode>((state.renderMode + 1) % RENDER_MODE_COUNT);
+        ClearCaptionStrip(viewer.client);
+        break;
+    case VK_TAB:
+        // TODO(lights): a new random light set is baked here once the light maps exist.
+        break;
+    case VK_F1:
+        state.fadeTrails = static_cast<std::uint8_t>(~state.fadeTrails);
+        break;
+    case VK_F2:
+        NextScene(viewer);
+        break;
+    case VK_F3:
+    case VK_ADD:
+        state.scale *= ZOOM_IN;
+        break;
+    case VK_F4:
+    case VK_SUBTRACT:
+        state.scale *= ZOOM_OUT;
+        break;
+    case VK_F5:
+        state.texCoordProjection = (state.texCoordProjection + 1) % 4;
+        break;
+    case VK_F6:
+        state.heightSource = (state.heightSource + 1) % 2;
+        break;
+    case VK_F7:
+        state.textureKind = (state.textureKind + 1) % 2;
+        break;
+    case VK_F8:
+        // TODO(model files): F8 exports object.asc and object.3ds once the writers exist.
+        break;
+    case VK_F9:
+        if (state.sceneKind == SceneLathe)
+            state.selectedBody = (state.selectedBody + 1) % 3;
+        break;
+    case VK_F11:
+        state.autoRotationStep = (state.autoRotationStep + 1) & 1;
+        break;
+    case VK_F12:
+        state.autoRotationAxis = state.autoRotationAxis + 1 == 2 ? 0 : state.autoRotationAxis + 1;
+        break;
+    case VK_ESCAPE:
+        viewer.quitPosted = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool InPanel(int x, int y)
+{
+    return x - PANEL_LEFT >= 0 && x - PANEL_LEFT < PANEL_SIZE && y - PANEL_TOP >= 0 && y - PANEL_TOP < PANEL_SIZE;
+}
+
+void LeftDown(Viewer& viewer, int x, int y)
+{
+    AppState& state = viewer.state;
+    if (!IsModelerScene(state.sceneKind))
+        return;
+    if (InPanel(x, y)) {
+        // TODO(modeler): a press on a node marker of the profile panel starts a node drag.
+        return;
+    }
+    if (y >= CAPTION_STRIP_HEIGHT)
+        state.bodyRotateDrag = 1;
+}
+
+void PointerMove(Viewer& viewer, int x, int y)
+{
+    AppState& state = viewer.state;
+    if (state.sceneKind == SceneLathe && state.bodyMoveDrag == 1) {
+        state.dragOffset[0] = x - state.moveDragStart[0];
+        state.dragOffset[1] = y - state.moveDragStart[1];
+        state.dragOffset[2] = 0;
+    }
+    if (state.bodyRotateDrag == 1 && state.sceneKind == SceneLathe) {
+        // The angles follow the pointer's position, not its movement since the press.
+        state.bodyAngles[state.selectedBody][0] = x & 255;
+        state.bodyAngles[state.selectedBody][1] = (y - CAPTION_STRIP_HEIGHT) & 255;
+    }
+}
+
+// Makes the released move permanent: undo the frame's rotation, its projection scale and the lathe's
+// unit scaling, so that the offset is added in the lathe's own units.
+void EndBodyMove(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    state.bodyMoveDrag = 0;
+    const double dx = static_cast<float>(state.dragOffset[0]);
+    const double dy = static_cast<float>(state.dragOffset[1]);
+    const double dz = static_cast<float>(state.dragOffset[2]);
+    const SinCosSet set = BuildSinCosSet(state.rotationY, state.rotationX);
+    // About y by -rotationY, then about x by -rotationX: the exact inverse of the frame's rotation.
+    const float x1 = static_cast<float>(dx * set.cosA + dz * set.sinA);
+    const float z1 = static_cast<float>(dz * set.cosA - dx * set.sinA);
+    const float y2 = static_cast<float>(dy * set.cosB - static_cast<double>(z1) * set.sinB);
+    const float z2 = static_cast<float>(static_cast<double>(z1) * set.cosB + dy * set.sinB);
+    const float moved[3] = {x1, y2, z2};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float units = moved[axis] / state.scale / state.modelerScale;
+        state.bodyPositions[state.selectedBody][axis] += RoundToInt32(units);
+    }
+    for (std::int32_t& d : state.dragOffset)
+        d = 0;
+}
+
+} // namespace
+
+void WindowProcedure(Viewer& viewer, const WindowEvent& event)
+{
+    AppState& state = viewer.state;
+    switch (event.kind) {
+    case WindowEventKind::KeyDown:
+        KeyDown(viewer, event.virtualKey);
+        break;
+    case WindowEventKind::RightDown:
+        if (state.sceneKind == SceneLathe) {
+            state.bodyMoveDrag = 1;
+            state.moveDragStart[0] = event.x;
+            state.moveDragStart[1] = event.y;
+        }
+        break;
+    case WindowEventKind::LeftDown:
+        LeftDown(viewer, event.x, event.y);
+        break;
+    case WindowEventKind::PointerMove:
+        PointerMove(viewer, event.x, event.y);
+        break;
+    case WindowEventKind::LeftUp:
+        state.bodyRotateDrag = 0;
+        state.nodeDrag = 0;
+        break;
+    case WindowEventKind::RightUp:
+        if (state.sceneKind == SceneLathe)
+            EndBodyMove(viewer);
+        break;
+    case WindowEventKind::Destroy:
+        viewer.quitPosted = true;
+        break;
+    }
+}
+
+} // namespace quorvex
