@@ -22,12 +22,12 @@ inline constexpr bool IsModelerScene(SceneKind scene)
 }
 
 struct AppState {
-    std::int32_t autoRotationStep = 1;   // added to the current axis's angle after every frame; F11 toggles 1/0
-    float scale = 300.0f;                // model units to pixels
-    std::uint8_t bodyRotateDrag = 0;     // left button held in the main view of a modeler scene
-    std::uint8_t bodyMoveDrag = 0;       // right button held in the lathe scene
+    std::int32_t autoRotationStep = 1; // added to the current axis's angle after every frame; F11 toggles 1/0
+    float scale = 300.0f;              // model units to pixels
+    std::uint8_t bodyRotateDrag = 0;   // left button held in the main view of a modeler scene
+    std::uint8_t bodyMoveDrag = 0;     // right button held in the lathe scene
     RenderMode renderMode = ModeEnvironment;
-    std::uint8_t fadeTrails = 0x00;      // 0x00: clear each frame; 0xFF: blur and fade instead
+    std::uint8_t fadeTrails = 0x00; // 0x00: clear each frame; 0xFF: blur and fade instead
     SceneKind sceneKind = SceneLoadedModel;
     std::uint8_t texCoordProjection = 0; // 0..3
     std::uint8_t heightSource = 0;       // 0: noise, 1: the texture's brightness
@@ -35,14 +35,14 @@ struct AppState {
     std::uint8_t autoRotationAxis = 0;   // 0: rotationY advances, 1: rotationX
     std::int32_t rotationY = 0;          // angle units, 0..255
     std::int32_t rotationX = 0;
-    std::uint8_t selectedBody = 0;       // lathe body 0..2
+    std::uint8_t selectedBody = 0;          // lathe body 0..2
     std::int32_t dragOffset[3] = {0, 0, 0}; // frame pixels; z stays 0
     std::int32_t moveDragStart[2] = {0, 0};
-    float modelerScale = 1.0f;           // the factor of the last lathe build's unit scaling
+    float modelerScale = 1.0f;             // the factor of the last lathe build's unit scaling
     std::int32_t bodyPositions[3][3] = {}; // per body x, y, z in the lathe's own units
     std::int32_t bodyAngles[3][3] = {};    // per body three angles in angle units
-    std::uint32_t nodeDrag = 0;          // a profile node is being dragged
-    std::uint32_t draggedNode = 0;       // 0..11 profile nodes, 253 and 254 the axis nodes
+    std::uint32_t nodeDrag = 0;            // a profile node is being dragged
+    std::uint32_t draggedNode = 0;         // 0..11 profile nodes, 253 and 254 the axis nodes
 };
 
 } // namespace quorvex

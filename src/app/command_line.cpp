@@ -9,10 +9,10 @@ namespace quorvex {
 
 namespace {
 
-constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe", "sweep"};
+constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
+                                                              "sweep"};
 
-template <class T>
-bool ParseNumber(std::string_view word, T& value)
+template <class T> bool ParseNumber(std::string_view word, T& value)
 {
     const char* end = word.data() + word.size();
     const auto [ptr, ec] = std::from_chars(word.data(), end, value);
@@ -59,27 +59,22 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
                 value = *inlineValue;
                 return true;
             }
-            if (i + 1 >= argc)
-                return false;
+            if (i + 1 >= argc) return false;
             value = argv[++i];
             return true;
         };
         const auto flag = [&](bool& target) -> std::optional<CommandLineResult> {
-            if (inlineValue)
-                return Fail(option + " takes no value");
+            if (inlineValue) return Fail(option + " takes no value");
             target = true;
             return std::nullopt;
         };
         std::string_view value;
         if (name == "--help" || name == "-h") {
-            if (auto failed = flag(options.help))
-                return *failed;
+            if (auto failed = flag(options.help)) return *failed;
         } else if (name == "--version") {
-            if (auto failed = flag(options.version))
-                return *failed;
+            if (auto failed = flag(options.version)) return *failed;
         } else if (name == "--headless") {
-            if (auto failed = flag(options.headless))
-                return *failed;
+            if (auto failed = flag(options.headless)) return *failed;
         } else if (name == "--scene") {
             if (!takesValue(value))
                 return Fail("--scene needs a value: model, emblem, tetrahedron, lathe or sweep");
@@ -103,12 +98,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
                 return Fail("--frames needs a number of passes of at least 1");
             options.frames = frames;
         } else if (name == "--events") {
-            if (!takesValue(value) || value.empty())
-                return Fail("--events needs a script file");
+            if (!takesValue(value) || value.empty()) return Fail("--events needs a script file");
             options.eventsPath = std::string(value);
         } else if (name == "--screenshot") {
-            if (!takesValue(value) || value.empty())
-                return Fail("--screenshot needs a PNG file name");
+            if (!takesValue(value) || value.empty()) return Fail("--screenshot needs a PNG file name");
             options.screenshotPath = std::string(value);
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
@@ -119,8 +112,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
             return Fail("unknown option '" + option + "' (see --help)");
         }
     }
-    if (options.headless && !options.frames)
-        options.frames = 1;
+    if (options.headless && !options.frames) options.frames = 1;
     return result;
 }
 
@@ -129,8 +121,10 @@ const char* UsageText()
     return "Usage: quorvex [options] [MODEL]\n"
            "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
            "\n"
-           "  MODEL                 a .3ds or .asc model file to show instead of asking with the open dialog\n"
-           "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default model)\n"
+           "  MODEL                 a .3ds or .asc model file to show instead of asking with the open "
+           "dialog\n"
+           "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default "
+           "model)\n"
            "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
            "  --headless            no window and no display: render into memory, events only from --events\n"
            "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
@@ -153,7 +147,8 @@ const char* UsageText()
            "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
            "the selected lathe body.\n"
            "\n"
-           "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or scripts.\n";
+           "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
+           "scripts.\n";
 }
 
 } // namespace quorvex

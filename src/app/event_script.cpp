@@ -18,9 +18,23 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 17> KEY_NAMES = {{
-    {"Space", VK_SPACE}, {"Tab", VK_TAB}, {"Esc", VK_ESCAPE}, {"F1", VK_F1}, {"F2", VK_F2}, {"F3", VK_F3},
-    {"F4", VK_F4}, {"F5", VK_F5}, {"F6", VK_F6}, {"F7", VK_F7}, {"F8", VK_F8}, {"F9", VK_F9},
-    {"F10", VK_F10}, {"F11", VK_F11}, {"F12", VK_F12}, {"Add", VK_ADD}, {"Subtract", VK_SUBTRACT},
+    {"Space", VK_SPACE},
+    {"Tab", VK_TAB},
+    {"Esc", VK_ESCAPE},
+    {"F1", VK_F1},
+    {"F2", VK_F2},
+    {"F3", VK_F3},
+    {"F4", VK_F4},
+    {"F5", VK_F5},
+    {"F6", VK_F6},
+    {"F7", VK_F7},
+    {"F8", VK_F8},
+    {"F9", VK_F9},
+    {"F10", VK_F10},
+    {"F11", VK_F11},
+    {"F12", VK_F12},
+    {"Add", VK_ADD},
+    {"Subtract", VK_SUBTRACT},
 }};
 
 struct PointerCommand {
@@ -42,8 +56,7 @@ std::vector<std::string_view> SplitWords(std::string_view line)
     std::size_t at = 0;
     while (true) {
         at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos)
-            break;
+        if (at == std::string_view::npos) break;
         const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
         words.push_back(line.substr(at, end - at));
         at = end;
@@ -51,8 +64,7 @@ std::vector<std::string_view> SplitWords(std::string_view line)
     return words;
 }
 
-template <class T>
-bool ParseNumber(std::string_view word, T& value)
+template <class T> bool ParseNumber(std::string_view word, T& value)
 {
     const char* end = word.data() + word.size();
     const auto [ptr, ec] = std::from_chars(word.data(), end, value);
@@ -69,8 +81,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
 {
     const std::string_view command = words[0];
     if (command == "key") {
-        if (words.size() != 2)
-            return "key takes one key name";
+        if (words.size() != 2) return "key takes one key name";
         for (const KeyName& key : KEY_NAMES)
             if (SameName(words[1], key.name)) {
                 entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
@@ -106,12 +117,10 @@ ScriptParseResult ParseEventScript(std::string_view text, EventScript& script)
         const std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0].front() == '#')
-            continue;
+        if (words.empty() || words[0].front() == '#') continue;
         ScriptEntry entry;
         const std::string error = ParseLine(words, entry);
-        if (!error.empty())
-            return {false, "line " + std::to_string(lineNumber) + ": " + error};
+        if (!error.empty()) return {false, "line " + std::to_string(lineNumber) + ": " + error};
         script.entries.push_back(entry);
     }
     return {};
@@ -124,11 +133,9 @@ std::optional<WindowEvent> NextScriptEvent(EventScript& script)
             --script.waitingPasses;
             return std::nullopt;
         }
-        if (script.next == script.entries.size())
-            return std::nullopt;
+        if (script.next == script.entries.size()) return std::nullopt;
         const ScriptEntry& entry = script.entries[script.next++];
-        if (entry.event)
-            return entry.event;
+        if (entry.event) return entry.event;
         script.waitingPasses = entry.waitPasses; // "wait 0" passes nothing
     }
 }

@@ -19,8 +19,8 @@ struct ScriptEntry {
 
 struct EventScript {
     std::vector<ScriptEntry> entries;
-    std::size_t next = 0;        // entry to deliver next
-    unsigned waitingPasses = 0;  // passes left of the current wait
+    std::size_t next = 0;       // entry to deliver next
+    unsigned waitingPasses = 0; // passes left of the current wait
 };
 
 struct ScriptParseResult {

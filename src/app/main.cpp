@@ -30,8 +30,7 @@ struct WindowIo {
 bool ReadTextFile(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream content;
     content << in.rdbuf();
     text = content.str();
@@ -103,7 +102,8 @@ int main(int argc, char** argv)
     int status = 0;
     if (options.screenshotPath) {
         std::string error;
-        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
+        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
+                     error)) {
             std::fprintf(stderr, "quorvex: --screenshot: %s\n", error.c_str());
             status = EXIT_ERROR;
         }

@@ -13,10 +13,13 @@ namespace quorvex {
 // The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
 // client area on screen, Pause() waits between passes, Poll() takes one waiting window message.
 template <class Io>
-concept LoopIo = requires(Io& io, const ClientArea& client) {
+concept LoopIo = requires(Io& io, const ClientArea& client)
+{
     io.Show(client);
     io.Pause();
-    { io.Poll() } -> std::same_as<std::optional<WindowEvent>>;
+    {
+        io.Poll()
+        } -> std::same_as<std::optional<WindowEvent>>;
 };
 
 // No window: nothing to show, no pause, messages only from the script.
@@ -36,13 +39,10 @@ void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std:
         io.Show(viewer.client);
         io.Pause();
         // A posted quit is taken at the next message step, after one more frame.
-        if (viewer.quitPosted)
-            return;
+        if (viewer.quitPosted) return;
         std::optional<WindowEvent> event = NextScriptEvent(script);
-        if (!event)
-            event = io.Poll();
-        if (event)
-            WindowProcedure(viewer, *event);
+        if (!event) event = io.Poll();
+        if (event) WindowProcedure(viewer, *event);
     }
 }
 

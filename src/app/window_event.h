@@ -25,13 +25,13 @@ inline constexpr std::uint8_t VK_F11 = 0x7A;
 inline constexpr std::uint8_t VK_F12 = 0x7B;
 
 enum class WindowEventKind : std::uint8_t {
-    KeyDown,     // virtualKey set; a held key repeats as further KeyDowns
-    LeftDown,    // x, y in client coordinates
+    KeyDown,  // virtualKey set; a held key repeats as further KeyDowns
+    LeftDown, // x, y in client coordinates
     LeftUp,
     RightDown,
     RightUp,
     PointerMove,
-    Destroy,     // the window is being closed
+    Destroy, // the window is being closed
 };
 
 struct WindowEvent {

@@ -56,8 +56,7 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         // TODO(model files): F8 exports object.asc and object.3ds once the writers exist.
         break;
     case VK_F9:
-        if (state.sceneKind == SceneLathe)
-            state.selectedBody = (state.selectedBody + 1) % 3;
+        if (state.sceneKind == SceneLathe) state.selectedBody = (state.selectedBody + 1) % 3;
         break;
     case VK_F11:
         state.autoRotationStep = (state.autoRotationStep + 1) & 1;
@@ -75,20 +74,19 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
 
 bool InPanel(int x, int y)
 {
-    return x - PANEL_LEFT >= 0 && x - PANEL_LEFT < PANEL_SIZE && y - PANEL_TOP >= 0 && y - PANEL_TOP < PANEL_SIZE;
+    return x - PANEL_LEFT >= 0 && x - PANEL_LEFT < PANEL_SIZE && y - PANEL_TOP >= 0 &&
+           y - PANEL_TOP < PANEL_SIZE;
 }
 
 void LeftDown(Viewer& viewer, int x, int y)
 {
     AppState& state = viewer.state;
-    if (!IsModelerScene(state.sceneKind))
-        return;
+    if (!IsModelerScene(state.sceneKind)) return;
     if (InPanel(x, y)) {
         // TODO(modeler): a press on a node marker of the profile panel starts a node drag.
         return;
     }
-    if (y >= CAPTION_STRIP_HEIGHT)
-        state.bodyRotateDrag = 1;
+    if (y >= CAPTION_STRIP_HEIGHT) state.bodyRotateDrag = 1;
 }
 
 void PointerMove(Viewer& viewer, int x, int y)
@@ -157,8 +155,7 @@ void WindowProcedure(Viewer& viewer, const WindowEvent& event)
         state.nodeDrag = 0;
         break;
     case WindowEventKind::RightUp:
-        if (state.sceneKind == SceneLathe)
-            EndBodyMove(viewer);
+        if (state.sceneKind == SceneLathe) EndBodyMove(viewer);
         break;
     case WindowEventKind::Destroy:
         viewer.quitPosted = true;

@@ -14,8 +14,8 @@ namespace quorvex {
 namespace {
 
 constexpr int ROW_BYTES = FRAME_WIDTH * 4;
-constexpr int FIRST_BYTE = ROW_BYTES;        // start of row 1
-constexpr int END_BYTE = 597 * ROW_BYTES;    // end of row 596
+constexpr int FIRST_BYTE = ROW_BYTES;     // start of row 1
+constexpr int END_BYTE = 597 * ROW_BYTES; // end of row 596
 
 void ClearRow(std::uint32_t* pixels, int row)
 {

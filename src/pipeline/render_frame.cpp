@@ -52,8 +52,7 @@ void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         for (std::uint16_t index : model.faces[f].v) {
             const ScreenPoint p = ToScreenPoint(model.transformedVertices[index]);
-            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
-                break;
+            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT)) break;
             buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
         }
     }
@@ -72,16 +71,14 @@ void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
         const Face& face = model.faces[f];
         const ScreenPoint p0 = ToScreenPoint(model.transformedVertices[face.v[0]]);
         const ScreenPoint p1 = ToScreenPoint(model.transformedVertices[face.v[1]]);
-        if (InsideFrame(p0) && InsideFrame(p1))
-            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+        if (InsideFrame(p0) && InsideFrame(p1)) DrawLine(target, p0.x, p0.y, p1.x, p1.y);
     }
 }
 
 } // namespace
 
-void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
 {
-    (void)maps; // read by the shading modes
     if (view.fadeTrails)
         FadeFrame(buffers.pixels.data(), 1);
     else
@@ -90,6 +87,12 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                                         ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)
                                         : DEPTH_CLEAR_FIXED;
     std::fill(buffers.depth.begin(), buffers.depth.end(), depthClear);
+}
+
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+{
+    (void)maps; // read by the shading modes
+    PrepareBuffers(view, buffers);
 
     const SinCosSet set = BuildSinCosSet(view.rotationY, view.rotationX);
     RotateVectors(model.vertices.data(), model.transformedVertices.data(), model.vertexCount, set);
@@ -109,8 +112,7 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         break; // modes whose rasterizers are not built yet draw nothing
     }
 
-    if (view.drawSelectionFrame)
-        DrawSelectionFrame(model, view.selectedBody, buffers);
+    if (view.drawSelectionFrame) DrawSelectionFrame(model, view.selectedBody, buffers);
 }
 
 void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)

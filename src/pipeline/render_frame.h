@@ -23,9 +23,13 @@ struct FrameView {
     float scale = 300.0f;            // model units to pixels
     std::int32_t rotationY = 0;      // angle units, 0..255
     std::int32_t rotationX = 0;
-    std::uint8_t selectedBody = 0;                  // 0..2
-    std::int32_t dragOffset[3] = {0, 0, 0};         // frame pixels, added to the selected body's 256 vertices
+    std::uint8_t selectedBody = 0;          // 0..2
+    std::int32_t dragOffset[3] = {0, 0, 0}; // frame pixels, added to the selected body's 256 vertices
 };
+
+// The first two steps of a frame: the background (cleared to 0, or faded when trails are on) and the
+// depth buffer cleared with the value of the view's mode.
+void PrepareBuffers(const FrameView& view, FrameBuffers& buffers);
 
 // Draws the whole frame into buffers and rewrites the model's transformed vertices and normals.
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers);

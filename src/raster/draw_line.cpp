@@ -10,16 +10,13 @@ namespace {
 // FillRun on 64-bit columns, so that lines whose positions leave the 32-bit range are cut, not wrapped.
 void FillRun64(const DrawTarget& target, std::int64_t xA, std::int64_t xB, std::int64_t y)
 {
-    if (y < 0 || y >= target.rowCount)
-        return;
+    if (y < 0 || y >= target.rowCount) return;
     std::int64_t left = std::min(xA, xB);
     std::int64_t right = std::max(xA, xB);
-    if (right == left)
-        right = left + 1;
+    if (right == left) right = left + 1;
     left = std::max<std::int64_t>(left, 0);
     right = std::min<std::int64_t>(right, target.rowWidth);
-    if (left >= right)
-        return;
+    if (left >= right) return;
     std::uint32_t* row = target.pixels + y * target.rowWidth;
     std::fill(row + left, row + right, LINE_COLOUR);
 }
@@ -41,9 +38,13 @@ void DrawLine(const DrawTarget& target, std::int32_t x0, std::int32_t y0, std::i
     const std::int64_t xb = firstIsTop ? x0 : x1, yb = firstIsTop ? y0 : y1;
     const std::int64_t xa = firstIsTop ? x1 : x0, ya = firstIsTop ? y1 : y0;
     const std::int64_t rows = ya - yb + 1;
-    // 16.16 positions. In 64 bits these are the 32-bit values for every line inside a target, and
-    // still exact for coordinates far outside one; the quotient truncates toward zero.
-    const std::int64_t step = (xa * 65536 - xb * 65536) / rows;
+    // 16.16 positions; the quotient truncates toward zero. With both x below 2^14 in magnitude the
+    // difference fits in 31 bits and the (much faster) 32-bit division gives the same step; 64 bits
+    // keep far-off coordinates exact.
+    const bool narrow = xa > -16384 && xa < 16384 && xb > -16384 && xb < 16384 && rows < (1 << 30);
+    const std::int64_t step =
+        narrow ? static_cast<std::int32_t>(xa * 65536 - xb * 65536) / static_cast<std::int32_t>(rows)
+               : (xa * 65536 - xb * 65536) / rows;
     const std::int64_t start = xb * 65536 + 0x7FFF;
     // The position at row y is start + (y - yb) * step exactly, so rows outside the target are skipped
     // without stepping through them.

@@ -1,0 +1,81 @@
+// The command line.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quorvex;
+
+namespace {
+
+CommandLineResult Parse(std::vector<const char*> words)
+{
+    words.insert(words.begin(), "quorvex");
+    return ParseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+} // namespace
+
+TEST(CommandLine, NoOptionsKeepTheDescribedStart)
+{
+    const CommandLineResult r = Parse({});
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.options.modelPath);
+    EXPECT_EQ(r.options.scene, SceneLoadedModel);
+    EXPECT_EQ(r.options.mode, ModeEnvironment);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames); // runs until Esc
+    EXPECT_FALSE(r.options.seed);
+}
+
+TEST(CommandLine, ReadsEveryOption)
+{
+    const CommandLineResult r =
+        Parse({"--scene", "tetrahedron", "--mode=13", "--headless", "--frames", "7", "--events", "e.txt",
+               "--screenshot=s.png", "--seed", "65535", "m.3ds"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.scene, SceneTetrahedron);
+    EXPECT_EQ(r.options.mode, ModeSimpleLine);
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 7u);
+    EXPECT_EQ(r.options.eventsPath, "e.txt");
+    EXPECT_EQ(r.options.screenshotPath, "s.png");
+    EXPECT_EQ(r.options.seed, 65535);
+    EXPECT_EQ(r.options.modelPath, "m.3ds");
+}
+
+TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
+{
+    EXPECT_EQ(Parse({"--headless"}).options.frames, 1u);
+    EXPECT_EQ(Parse({"--frames", "3"}).options.frames, 3u);
+    EXPECT_EQ(Parse({"--", "--model-with-dashes.asc"}).options.modelPath, "--model-with-dashes.asc");
+}
+
+TEST(CommandLine, BadInputNamesTheOption)
+{
+    struct Case {
+        std::vector<const char*> words;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--mode", "14"}, "--mode"},
+        {{"--mode", "x"}, "--mode"},
+        {{"--mode"}, "--mode"},
+        {{"--scene", "garden"}, "--scene"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--seed", "70000"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--bogus"}, "--bogus"},
+        {{"--headless=yes"}, "--headless"},
+        {{"a.3ds", "b.3ds"}, "MODEL"},
+        {{"--events"}, "--events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        const CommandLineResult r = Parse(c.words);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}

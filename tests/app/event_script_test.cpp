@@ -1,0 +1,82 @@
+// Parsing and replaying event scripts.
+#include "app/event_script.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvex;
+
+TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
+{
+    EventScript script;
+    const ScriptParseResult result = ParseEventScript("# a comment\n"
+                                                      "\n"
+                                                      "key Space\n"
+                                                      "  key f12   \r\n"
+                                                      "key Subtract\n"
+                                                      "wait 2\n"
+                                                      "ldown 520 250\n"
+                                                      "lup -5 700\n"
+                                                      "rdown 1 2\n"
+                                                      "rup 3 4\n"
+                                                      "wait 0\n"
+                                                      "move 32767 -32768",
+                                                      script);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    struct Expected {
+        bool event;
+        WindowEventKind kind;
+        std::uint8_t key;
+        std::int16_t x, y;
+    };
+    const Expected passes[] = {
+        {true, WindowEventKind::KeyDown, VK_SPACE, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_F12, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_SUBTRACT, 0, 0},
+        {false, {}, 0, 0, 0},
+        {false, {}, 0, 0, 0},
+        {true, WindowEventKind::LeftDown, 0, 520, 250},
+        {true, WindowEventKind::LeftUp, 0, -5, 700},
+        {true, WindowEventKind::RightDown, 0, 1, 2},
+        {true, WindowEventKind::RightUp, 0, 3, 4},
+        {true, WindowEventKind::PointerMove, 0, 32767, -32768}, // "wait 0" takes no pass
+        {false, {}, 0, 0, 0},
+        {false, {}, 0, 0, 0},
+    };
+    for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
+        SCOPED_TRACE(pass);
+        const std::optional<WindowEvent> event = NextScriptEvent(script);
+        ASSERT_EQ(event.has_value(), passes[pass].event);
+        if (!event) continue;
+        EXPECT_EQ(event->kind, passes[pass].kind);
+        EXPECT_EQ(event->virtualKey, passes[pass].key);
+        EXPECT_EQ(event->x, passes[pass].x);
+        EXPECT_EQ(event->y, passes[pass].y);
+    }
+}
+
+TEST(EventScript, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unknown command", "key Space\n\n# c\njump 3", "line 4: unknown command 'jump'"},
+        {"unknown key", "key Enter", "line 1: unknown key 'Enter'"},
+        {"key without name", "key", "line 1: key takes one key name"},
+        {"coordinate out of range", "key Tab\nmove 40000 1", "line 2: move takes two coordinates"},
+        {"missing coordinate", "ldown 5", "line 1: ldown takes two coordinates"},
+        {"not a number", "rup 5 x", "line 1: rup takes two coordinates"},
+        {"negative wait", "wait -1", "line 1: wait takes a number"},
+        {"extra word", "wait 1 2", "line 1: wait takes a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventScript script;
+        const ScriptParseResult result = ParseEventScript(c.text, script);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
+    }
+}

@@ -1,0 +1,115 @@
+// The program run as a user runs it, without a display: exit codes, messages and the screenshot.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output; // standard output and standard error together
+};
+
+Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
+{
+    const std::string command = environment + " '" QUORVEX_BINARY "' " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    std::array<char, 4096> chunk;
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
+        outcome.output.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::filesystem::path TempPath(const std::string& name)
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::temp_directory_path() / (std::string("quorvex-") + info->name() + "-" + name);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// Width and height from a PNG's header chunk, which starts at byte 16 (big-endian).
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
+    };
+    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    return {word(16), word(20)};
+}
+
+} // namespace
+
+TEST(HeadlessRun, WritesTheClientAreaAsPngAndExitsZero)
+{
+    const auto shot = TempPath("shot.png");
+    const auto script = TempPath("events.txt");
+    WriteFile(script, "key Space\nwait 2\nkey F2\n");
+    const Outcome run = RunProgram("--headless --scene emblem --mode 13 --frames 5 --seed 7 --events '" +
+                                   script.string() + "' --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(PngSize(shot), std::make_pair(900u, 630u));
+    std::filesystem::remove(shot);
+    std::filesystem::remove(script);
+}
+
+TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
+{
+    const auto shot = TempPath("never.png");
+    const auto script = TempPath("bad.txt");
+    WriteFile(script, "key Space\n\nkey Return\n");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --mode 20", "--mode"},
+        {"--headless --wobble", "--wobble"},
+        {"--headless --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
+         script.string() + ":line 3: unknown key 'Return'"},
+        {"--headless --events /nonexistent/events.txt", "cannot read '/nonexistent/events.txt'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    std::filesystem::remove(script);
+}
+
+TEST(HeadlessRun, HelpAndVersion)
+{
+    const Outcome help = RunProgram("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage: quorvex [options] [MODEL]"), std::string::npos);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    const Outcome version = RunProgram("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("quorvex ", 0), 0u);
+}
+
+TEST(HeadlessRun, WithoutDisplayTheWindowedProgramSaysSoAndExitsOne)
+{
+    const Outcome run = RunProgram("--scene emblem --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot open display"), std::string::npos) << run.output;
+}

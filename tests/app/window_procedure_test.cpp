@@ -1,0 +1,211 @@
+// The key table, the scene sequence and the modeler drags, driven by event scripts through the main loop.
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvex;
+
+namespace {
+
+struct Session {
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+
+    explicit Session(SceneKind scene = SceneEmblem, RenderMode mode = ModeNodes)
+    {
+        StartSettings settings;
+        settings.scene = scene;
+        settings.mode = mode;
+        settings.seed = 1;
+        StartUp(*viewer, settings);
+    }
+
+    // Runs the script's messages, one per pass, and stops after the given number of passes.
+    void Script(const char* text, std::uint64_t passes)
+    {
+        EventScript script;
+        const ScriptParseResult parsed = ParseEventScript(text, script);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        HeadlessIo io;
+        RunMainLoop(*viewer, script, io, passes);
+    }
+
+    AppState& state() { return viewer->state; }
+};
+
+float MaxAbsCoordinate(const ModelStore& model)
+{
+    float h = 0.0f;
+    for (std::size_t i = 0; i < model.vertexCount; ++i)
+        h = std::max({h, std::fabs(model.vertices[i].x), std::fabs(model.vertices[i].y),
+                      std::fabs(model.vertices[i].z)});
+    return h;
+}
+
+} // namespace
+
+TEST(WindowProcedure, SpaceWrapsToTheFirstModeAndBlanksTheCaptionStrip)
+{
+    Session run(SceneEmblem, ModeSimpleLine);
+    run.viewer->client.pixels.fill(0x00ABCDEFu);
+    run.Script("key Space", 1);
+    EXPECT_EQ(run.state().renderMode, ModeNodes);
+    for (int y = 0; y < CAPTION_STRIP_HEIGHT; ++y)
+        for (int x = 0; x < CLIENT_WIDTH; x += 31)
+            ASSERT_EQ(run.viewer->client.pixels[y * CLIENT_WIDTH + x], 0u);
+}
+
+TEST(WindowProcedure, SceneSequenceBuildsEachSceneAndReturnsAfterFive)
+{
+    Session run(SceneLoadedModel);
+    const struct {
+        SceneKind scene;
+        std::uint16_t vertices, faces;
+    } steps[] = {{SceneEmblem, 76, 108}, {SceneTetrahedron, 4, 4}, {SceneLathe, 0, 0},
+                 {SceneSweep, 0, 0},     {SceneLoadedModel, 0, 0}, {SceneEmblem, 76, 108}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.scene));
+        run.Script("key F2", 1);
+        EXPECT_EQ(run.state().sceneKind, step.scene);
+        EXPECT_EQ(run.viewer->model.vertexCount, step.vertices);
+        EXPECT_EQ(run.viewer->model.faceCount, step.faces);
+        if (step.vertices > 0) { // the mesh-change sequence ran: unit size
+            EXPECT_NEAR(MaxAbsCoordinate(run.viewer->model), 1.0f, 1e-6f);
+        }
+    }
+}
+
+TEST(WindowProcedure, ToggleAndCycleKeys)
+{
+    Session run;
+    AppState& s = run.state();
+    run.Script("key F1\nkey F5\nkey F6\nkey F7\nkey F11\nkey F12", 6);
+    EXPECT_EQ(s.fadeTrails, 0xFF);
+    EXPECT_EQ(s.texCoordProjection, 1);
+    EXPECT_EQ(s.heightSource, 1);
+    EXPECT_EQ(s.textureKind, 1);
+    EXPECT_EQ(s.autoRotationStep, 0);
+    EXPECT_EQ(s.autoRotationAxis, 1);
+    run.Script("key F1\nkey F5\nkey F5\nkey F5\nkey F6\nkey F7\nkey F11\nkey F12", 8);
+    EXPECT_EQ(s.fadeTrails, 0x00);
+    EXPECT_EQ(s.texCoordProjection, 0);
+    EXPECT_EQ(s.heightSource, 0);
+    EXPECT_EQ(s.textureKind, 0);
+    EXPECT_EQ(s.autoRotationStep, 1);
+    EXPECT_EQ(s.autoRotationAxis, 0);  // wraps at 2: only two axes
+    run.Script("key F10\nkey Tab", 2); // no command changes a field
+    EXPECT_EQ(s.renderMode, ModeNodes);
+    EXPECT_EQ(s.sceneKind, SceneEmblem);
+}
+
+TEST(WindowProcedure, ZoomKeysMultiplyInSinglePrecision)
+{
+    Session run;
+    run.Script("key F3\nkey F4", 2);
+    EXPECT_EQ(run.state().scale, 300.0f * 1.2f * 0.8f); // about 288: F4 does not undo F3
+    run.Script("key Add\nkey Subtract\nkey Subtract", 3);
+    EXPECT_EQ(run.state().scale, 300.0f * 1.2f * 0.8f * 1.2f * 0.8f * 0.8f);
+}
+
+TEST(WindowProcedure, AutomaticRotationAdvancesOnePerPassAndWraps)
+{
+    Session run;
+    run.Script("", 300);
+    EXPECT_EQ(run.state().rotationY, 300 & 255);
+    EXPECT_EQ(run.state().rotationX, 0);
+    run.Script("key F11", 10); // the pass that takes F11 has already turned
+    EXPECT_EQ(run.state().rotationY, 301 & 255);
+    run.Script("key F11\nkey F12", 5);
+    EXPECT_EQ(run.state().rotationY, 302 & 255);
+    EXPECT_EQ(run.state().rotationX, 3);
+}
+
+TEST(WindowProcedure, EscQuitsAtTheNextMessageStep)
+{
+    Session run;
+    run.Script("key Esc\nkey Space", 100);
+    EXPECT_TRUE(run.viewer->quitPosted);
+    EXPECT_EQ(run.state().rotationY, 2); // one more frame after the Esc pass, then the loop ends
+    EXPECT_EQ(run.state().renderMode, ModeNodes);
+
+    Session closed;
+    WindowProcedure(*closed.viewer, WindowEvent{WindowEventKind::Destroy, 0, 0, 0});
+    EXPECT_TRUE(closed.viewer->quitPosted);
+}
+
+TEST(WindowProcedure, F9SelectsLatheBodiesOnlyInTheLatheScene)
+{
+    Session run(SceneEmblem);
+    run.Script("key F9", 1);
+    EXPECT_EQ(run.state().selectedBody, 0);
+    Session lathe(SceneLathe);
+    lathe.Script("key F9\nkey F9", 2);
+    EXPECT_EQ(lathe.state().selectedBody, 2);
+    lathe.Script("key F9", 1);
+    EXPECT_EQ(lathe.state().selectedBody, 0);
+}
+
+TEST(WindowProcedure, LeftDragTurnsTheLatheBodyByThePointerPosition)
+{
+    Session run(SceneLathe);
+    run.Script("ldown 100 100\nmove 300 40\n", 2);
+    EXPECT_EQ(run.state().bodyRotateDrag, 1);
+    EXPECT_EQ(run.state().bodyAngles[0][0], 300 & 255);
+    EXPECT_EQ(run.state().bodyAngles[0][1], (40 - 30) & 255);
+    run.Script("lup 1000 1000\nmove 10 20", 2); // any release ends it; later moves change nothing
+    EXPECT_EQ(run.state().bodyRotateDrag, 0);
+    EXPECT_EQ(run.state().bodyAngles[0][0], 300 & 255);
+
+    Session sweep(SceneSweep);
+    sweep.Script("ldown 100 100\nmove 300 40\n", 2);
+    EXPECT_EQ(sweep.state().bodyRotateDrag, 1);
+    EXPECT_EQ(sweep.state().bodyAngles[0][0], 0); // turning acts in the lathe scene only
+
+    Session lathe(SceneLathe);
+    lathe.Script("ldown 600 300\nldown 100 10", 2); // in the panel (no node there), then on the strip
+    EXPECT_EQ(lathe.state().bodyRotateDrag, 0);
+    EXPECT_EQ(lathe.state().nodeDrag, 0);
+}
+
+TEST(WindowProcedure, RightDragMovesTheBodyInItsOwnUnits)
+{
+    Session run(SceneLathe);
+    AppState& s = run.state();
+    s.autoRotationStep = 0;
+    s.scale = 2.0f;
+    s.modelerScale = 0.5f;
+    run.Script("rdown 100 100\nmove 150 130", 2);
+    EXPECT_EQ(s.bodyMoveDrag, 1);
+    EXPECT_EQ(s.dragOffset[0], 50);
+    EXPECT_EQ(s.dragOffset[1], 30);
+    run.Script("rup 150 130", 1);
+    EXPECT_EQ(s.bodyMoveDrag, 0);
+    EXPECT_EQ(s.dragOffset[0], 0);
+    // Unrotated: the offset divided by scale and by modelerScale.
+    EXPECT_EQ(s.bodyPositions[0][0], 50);
+    EXPECT_EQ(s.bodyPositions[0][1], 30);
+    EXPECT_EQ(s.bodyPositions[0][2], 0);
+
+    // A quarter turn about y: the screen's x offset is the body's -z.
+    s.rotationY = 64;
+    run.Script("rdown 0 0\nmove 40 0\nrup 40 0", 3);
+    EXPECT_EQ(s.bodyPositions[0][0], 50);
+    EXPECT_EQ(s.bodyPositions[0][2], -40);
+
+    // A click without movement leaves the body where it is.
+    run.Script("rdown 5 5\nrup 5 5", 2);
+    EXPECT_EQ(s.bodyPositions[0][0], 50);
+    EXPECT_EQ(s.bodyPositions[0][1], 30);
+    EXPECT_EQ(s.bodyPositions[0][2], -40);
+}
+
+TEST(WindowProcedure, SceneChangeDuringRightDragKeepsTheOffset)
+{
+    Session run(SceneLathe);
+    run.Script("rdown 100 100\nmove 120 110\nkey F2\nrup 120 110\nmove 200 200", 5);
+    EXPECT_EQ(run.state().sceneKind, SceneSweep);
+    EXPECT_EQ(run.state().bodyMoveDrag, 1); // the release outside the lathe scene is ignored
+    EXPECT_EQ(run.state().dragOffset[0], 20);
+    EXPECT_EQ(run.state().dragOffset[1], 10);
+}
