@@ -11,8 +11,11 @@ namespace quorvex {
 
 struct PlatformWindow;
 
-// Opens a window whose client area is width x height, not resizable, and shows it. Returns nullptr
-// with a one-line reason in error when there is no display or the window cannot be made.
+// Opens a window whose client area is width x height, not resizable, and shows it; starts SDL's video.
+// Returns nullptr with a one-line reason in error when there is no display ("cannot open display (set
+// DISPLAY or use --headless)"; SDL's invisible offscreen and dummy drivers count as none unless
+// SDL_VIDEODRIVER asks for them) or the window cannot be made. Key-ups, text input, the wheel and drops
+// are switched off, since the loop would spend a message slot on each.
 PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error);
 
 // Shows a client area of the window's size, 0x00RRGGBB pixels row after row. Never waits for the display.
@@ -24,6 +27,7 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
 // dropped), and Destroy when the window is closed. Returns nothing when no message waits.
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
 
+// Destroys the window and shuts SDL down; nullptr is allowed.
 void CloseWindow(PlatformWindow* window);
 
 void SleepMilliseconds(int milliseconds);
