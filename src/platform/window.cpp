@@ -8,16 +8,9 @@
 #include <thread>
 
 #include "platform/key_mapping.h"
+#include "platform/platform_window.h"
 
 namespace quorvex {
-
-struct PlatformWindow {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr; // with texture; both null on the window-surface path
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-};
 
 namespace {
 

@@ -1,0 +1,120 @@
+// The open dialog and the error box on GTK 3, shown from the SDL program before its main loop.
+#include "platform/file_dialog.h"
+
+#include <SDL.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+#include "platform/platform_window.h"
+
+namespace quorvex {
+
+namespace {
+
+// GTK draws and unmaps its windows only while it is iterated; the program's loop never iterates it,
+// so a closed dialog would stay on the screen over the running window without this.
+void PumpGtkUntilIdle()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+
+// Without a window manager the dialog does not get the keyboard, so what the user typed at it went to
+// the SDL window and waits in SDL's queue; it must not arrive as commands once the loop runs.
+void DiscardSdlInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
+void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, bool preselect)
+{
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, name);
+    gtk_file_filter_add_pattern(filter, pattern);
+    gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
+    if (preselect) gtk_file_chooser_set_filter(chooser, filter);
+}
+
+bool IsExistingFile(const char* path)
+{
+    std::error_code error;
+    return path != nullptr && std::filesystem::exists(path, error) &&
+           !std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+bool StartDialogToolkit()
+{
+    static const bool started = [] {
+        // gtk_init would call setlocale(LC_ALL, ""), after which a German locale reads "1.5" as 1.
+        gtk_disable_setlocale();
+        // No argv: GTK must not take the program's options. The _check form returns false instead
+        // of ending the process when there is no display.
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return started;
+}
+
+FileChoice ChooseModelFile()
+{
+    FileChoice choice;
+    if (!StartDialogToolkit()) {
+        choice.status = FileChoiceStatus::NoDisplay;
+        return choice;
+    }
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot.
+    AddFilter(chooser, "3ds objects (*.3ds)", "*.[3][dD][sS]", true);
+    AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
+    AddFilter(chooser, "All files (*.*)", "*", false);
+    gchar* folder = g_get_current_dir(); // otherwise GTK opens on "Recent"
+    gtk_file_chooser_set_current_folder(chooser, folder);
+    g_free(folder);
+
+    choice.status = FileChoiceStatus::Cancelled;
+    // A name typed into the location bar comes back even when no such file exists: ask again, in the
+    // folder the user was in, as a dialog that only accepts existing files would.
+    while (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* path = gtk_file_chooser_get_filename(chooser); // null for a non-local location
+        const bool exists = IsExistingFile(path);
+        if (exists) {
+            choice.status = FileChoiceStatus::Chosen;
+            choice.path = path;
+        }
+        g_free(path);
+        if (exists) break;
+        PumpGtkUntilIdle();
+    }
+    g_object_unref(dialog);
+    PumpGtkUntilIdle();
+    DiscardSdlInput();
+    return choice;
+}
+
+void ShowErrorMessage(const char* text, PlatformWindow* window)
+{
+    if (!StartDialogToolkit()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
+                                 window != nullptr ? window->window : nullptr);
+        DiscardSdlInput();
+        return;
+    }
+    // GTK's box rather than SDL's: it looks like the open dialog just before it, and it is an ordinary
+    // named window that window tools find by its title (SDL's is not).
+    GtkWidget* box =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), "Error");
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    PumpGtkUntilIdle();
+    DiscardSdlInput();
+}
+
+} // namespace quorvex

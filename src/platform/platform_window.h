@@ -1,0 +1,16 @@
+// The window record behind PlatformWindow; for the platform's own sources only.
+#pragma once
+
+#include <SDL.h>
+
+namespace quorvex {
+
+struct PlatformWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr; // with texture; both null on the window-surface path
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+} // namespace quorvex
