@@ -38,11 +38,38 @@ void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, b
     if (preselect) gtk_file_chooser_set_filter(chooser, filter);
 }
 
-bool IsExistingFile(const char* path)
+bool IsExistingFile(const std::string& path)
 {
     std::error_code error;
-    return path != nullptr && std::filesystem::exists(path, error) &&
+    return !path.empty() && std::filesystem::exists(path, error) &&
            !std::filesystem::is_directory(path, error);
+}
+
+// One showing of the dialog: ACCEPT (with the returned name, if GTK gave a local one) or not. folder
+// is where it opens, and becomes where the user left it.
+bool RunOpenDialog(std::string& folder, std::string& path)
+{
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot.
+    AddFilter(chooser, "3ds objects (*.3ds)", "*.[3][dD][sS]", true);
+    AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
+    AddFilter(chooser, "All files (*.*)", "*", false);
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str()); // otherwise GTK opens on "Recent"
+    const bool accepted = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    path.clear();
+    if (gchar* name = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr) { // null if not local
+        path = name;
+        g_free(name);
+    }
+    if (gchar* current = gtk_file_chooser_get_current_folder(chooser)) {
+        folder = current;
+        g_free(current);
+    }
+    g_object_unref(dialog);
+    PumpGtkUntilIdle();
+    return accepted;
 }
 
 } // namespace
@@ -66,39 +93,27 @@ FileChoice ChooseModelFile()
         choice.status = FileChoiceStatus::NoDisplay;
         return choice;
     }
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot.
-    AddFilter(chooser, "3ds objects (*.3ds)", "*.[3][dD][sS]", true);
-    AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
-    AddFilter(chooser, "All files (*.*)", "*", false);
-    gchar* folder = g_get_current_dir(); // otherwise GTK opens on "Recent"
-    gtk_file_chooser_set_current_folder(chooser, folder);
-    g_free(folder);
-
-    choice.status = FileChoiceStatus::Cancelled;
-    // A name typed into the location bar comes back even when no such file exists: ask again, in the
-    // folder the user was in, as a dialog that only accepts existing files would.
-    while (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        gchar* path = gtk_file_chooser_get_filename(chooser); // null for a non-local location
-        const bool exists = IsExistingFile(path);
-        if (exists) {
+    gchar* cwd = g_get_current_dir();
+    std::string folder = cwd;
+    g_free(cwd);
+    // A name typed into the location bar comes back even when no such file exists: ask again, as a
+    // dialog that only accepts existing files would. A fresh dialog each time: GTK's fallback dialog,
+    // run a second time, opened on "Recent" and ignored Return.
+    std::string path;
+    while (RunOpenDialog(folder, path)) {
+        if (IsExistingFile(path)) {
             choice.status = FileChoiceStatus::Chosen;
             choice.path = path;
+            break;
         }
-        g_free(path);
-        if (exists) break;
-        PumpGtkUntilIdle();
     }
-    g_object_unref(dialog);
-    PumpGtkUntilIdle();
     DiscardSdlInput();
     return choice;
 }
 
 void ShowErrorMessage(const char* text, PlatformWindow* window)
 {
+    if (window != nullptr) RepaintWindow(*window); // the open dialog may have just covered it
     if (!StartDialogToolkit()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
                                  window != nullptr ? window->window : nullptr);

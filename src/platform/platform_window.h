@@ -13,4 +13,8 @@ struct PlatformWindow {
     int height = 0;
 };
 
+// Shows the last client area again, for when another window covered this one and the caller cannot
+// draw a frame (a modal box is up; without a compositor the covered part would keep stale pixels).
+void RepaintWindow(PlatformWindow& window);
+
 } // namespace quorvex

@@ -174,6 +174,16 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels)
     SDL_RenderPresent(window.renderer);
 }
 
+void RepaintWindow(PlatformWindow& window)
+{
+    if (window.texture == nullptr) {
+        SDL_UpdateWindowSurface(window.window); // the surface still holds the last client area
+        return;
+    }
+    SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr); // so does the texture
+    SDL_RenderPresent(window.renderer);
+}
+
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window)
 {
     SDL_PumpEvents();
