@@ -47,7 +47,8 @@ xvfb_start() {
         echo "FAIL: Xvfb did not start"
         exit 1
     fi
-    export DISPLAY=":$(cat "$TMP/displayfd")"
+    DISPLAY=":$(cat "$TMP/displayfd")"
+    export DISPLAY
 }
 
 wait_window() { timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
