@@ -2,6 +2,8 @@
 #include "platform/file_dialog.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <filesystem>
@@ -72,6 +74,19 @@ bool RunOpenDialog(std::string& folder, std::string& path)
     return accepted;
 }
 
+// The SDL window as a GDK window, so that the error box is owned by it: the window manager keeps the
+// box above it. Only when both toolkits talk X11 (an X window id means the same on every connection).
+GdkWindow* ForeignX11Window(PlatformWindow& window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    GdkDisplay* display = gdk_display_get_default();
+    if (window.window == nullptr || !SDL_GetWindowWMInfo(window.window, &info) ||
+        info.subsystem != SDL_SYSWM_X11 || display == nullptr || !GDK_IS_X11_DISPLAY(display))
+        return nullptr;
+    return gdk_x11_window_foreign_new_for_display(display, info.info.x11.window);
+}
+
 } // namespace
 
 bool StartDialogToolkit()
@@ -115,6 +130,7 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
 {
     if (window != nullptr) RepaintWindow(*window); // the open dialog may have just covered it
     if (!StartDialogToolkit()) {
+        // Drawn with X core fonts; without a suitable one it fails and only the caller's stderr line remains.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
                                  window != nullptr ? window->window : nullptr);
         DiscardSdlInput();
@@ -126,8 +142,12 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), "Error");
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_widget_realize(box);
+    GdkWindow* owner = window != nullptr ? ForeignX11Window(*window) : nullptr;
+    if (owner != nullptr) gdk_window_set_transient_for(gtk_widget_get_window(box), owner);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
+    if (owner != nullptr) g_object_unref(owner);
     PumpGtkUntilIdle();
     DiscardSdlInput();
 }
