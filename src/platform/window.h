@@ -24,12 +24,14 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
 // Takes at most one waiting message: key-downs by virtual-key code (system keys and F10 are not
 // delivered, repeats are), left and right button presses and releases and pointer moves in client
 // coordinates (consecutive moves merged into the newest; releases and moves outside the client area
-// dropped), and Destroy when the window is closed. Returns nothing when no message waits.
+// dropped), and Destroy when the window is closed or the process gets SIGINT/SIGTERM. Events that give
+// no message are discarded on the way and do not use up the call. Returns nothing when no message waits.
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
 
 // Destroys the window and shuts SDL down; nullptr is allowed.
 void CloseWindow(PlatformWindow* window);
 
+// Needs no window and no SDL.
 void SleepMilliseconds(int milliseconds);
 
 } // namespace quorvex
