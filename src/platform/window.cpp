@@ -6,7 +6,9 @@
 #include <chrono>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "app/presentation.h"
 #include "platform/key_mapping.h"
 #include "platform/platform_window.h"
 
@@ -160,6 +162,10 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::string
         CloseWindow(w);
         return nullptr;
     }
+    // Unpainted, the window shows its background, never undefined texture memory: the open dialog
+    // comes before the first frame, and the window is shown again from this buffer under a message box.
+    const std::vector<std::uint32_t> background(static_cast<std::size_t>(width) * height, WINDOW_BACKGROUND);
+    ShowClientArea(*w, background.data());
     return w;
 }
 
