@@ -11,8 +11,11 @@ namespace quorvex {
 
 struct PlatformWindow;
 
-// Opens a window whose client area is width x height, not resizable, and shows it. Returns nullptr
-// with a one-line reason in error when there is no display or the window cannot be made.
+// Opens a window whose client area is width x height, not resizable, and shows it; starts SDL's video.
+// Returns nullptr with a one-line reason in error when there is no display ("cannot open display (set
+// DISPLAY or use --headless)"; SDL's invisible offscreen and dummy drivers count as none unless
+// SDL_VIDEODRIVER asks for them) or the window cannot be made. Key-ups, text input, the wheel and drops
+// are switched off, since the loop would spend a message slot on each.
 PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error);
 
 // Shows a client area of the window's size, 0x00RRGGBB pixels row after row. Never waits for the display.
@@ -21,11 +24,14 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
 // Takes at most one waiting message: key-downs by virtual-key code (system keys and F10 are not
 // delivered, repeats are), left and right button presses and releases and pointer moves in client
 // coordinates (consecutive moves merged into the newest; releases and moves outside the client area
-// dropped), and Destroy when the window is closed. Returns nothing when no message waits.
+// dropped), and Destroy when the window is closed or the process gets SIGINT/SIGTERM. Events that give
+// no message are discarded on the way and do not use up the call. Returns nothing when no message waits.
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
 
+// Destroys the window and shuts SDL down; nullptr is allowed.
 void CloseWindow(PlatformWindow* window);
 
+// Needs no window and no SDL.
 void SleepMilliseconds(int milliseconds);
 
 } // namespace quorvex

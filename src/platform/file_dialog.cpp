@@ -1,0 +1,155 @@
+// The open dialog and the error box on GTK 3, shown from the SDL program before its main loop.
+#include "platform/file_dialog.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+#include "platform/platform_window.h"
+
+namespace quorvex {
+
+namespace {
+
+// GTK draws and unmaps its windows only while it is iterated; the program's loop never iterates it,
+// so a closed dialog would stay on the screen over the running window without this.
+void PumpGtkUntilIdle()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+
+// Without a window manager the dialog does not get the keyboard, so what the user typed at it went to
+// the SDL window and waits in SDL's queue; it must not arrive as commands once the loop runs.
+void DiscardSdlInput()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
+void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, bool preselect)
+{
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, name);
+    gtk_file_filter_add_pattern(filter, pattern);
+    gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
+    if (preselect) gtk_file_chooser_set_filter(chooser, filter);
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) &&
+           !std::filesystem::is_directory(path, error);
+}
+
+// One showing of the dialog: ACCEPT (with the returned name, if GTK gave a local one) or not. folder
+// is where it opens, and becomes where the user left it.
+bool RunOpenDialog(std::string& folder, std::string& path)
+{
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot.
+    AddFilter(chooser, "3ds objects (*.3ds)", "*.[3][dD][sS]", true);
+    AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
+    AddFilter(chooser, "All files (*.*)", "*", false);
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str()); // otherwise GTK opens on "Recent"
+    const bool accepted = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    path.clear();
+    if (gchar* name = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr) { // null if not local
+        path = name;
+        g_free(name);
+    }
+    if (gchar* current = gtk_file_chooser_get_current_folder(chooser)) {
+        folder = current;
+        g_free(current);
+    }
+    g_object_unref(dialog);
+    PumpGtkUntilIdle();
+    return accepted;
+}
+
+// The SDL window as a GDK window, so that the error box is owned by it: the window manager keeps the
+// box above it. Only when both toolkits talk X11 (an X window id means the same on every connection).
+GdkWindow* ForeignX11Window(PlatformWindow& window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    GdkDisplay* display = gdk_display_get_default();
+    if (window.window == nullptr || !SDL_GetWindowWMInfo(window.window, &info) ||
+        info.subsystem != SDL_SYSWM_X11 || display == nullptr || !GDK_IS_X11_DISPLAY(display))
+        return nullptr;
+    return gdk_x11_window_foreign_new_for_display(display, info.info.x11.window);
+}
+
+} // namespace
+
+bool StartDialogToolkit()
+{
+    static const bool started = [] {
+        // gtk_init would call setlocale(LC_ALL, ""), after which a German locale reads "1.5" as 1.
+        gtk_disable_setlocale();
+        // No argv: GTK must not take the program's options. The _check form returns false instead
+        // of ending the process when there is no display.
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return started;
+}
+
+FileChoice ChooseModelFile()
+{
+    FileChoice choice;
+    if (!StartDialogToolkit()) {
+        choice.status = FileChoiceStatus::NoDisplay;
+        return choice;
+    }
+    gchar* cwd = g_get_current_dir();
+    std::string folder = cwd;
+    g_free(cwd);
+    // A name typed into the location bar comes back even when no such file exists: ask again, as a
+    // dialog that only accepts existing files would. A fresh dialog each time: GTK's fallback dialog,
+    // run a second time, opened on "Recent" and ignored Return.
+    std::string path;
+    while (RunOpenDialog(folder, path)) {
+        if (IsExistingFile(path)) {
+            choice.status = FileChoiceStatus::Chosen;
+            choice.path = path;
+            break;
+        }
+    }
+    DiscardSdlInput();
+    return choice;
+}
+
+void ShowErrorMessage(const char* text, PlatformWindow* window)
+{
+    if (window != nullptr) RepaintWindow(*window); // the open dialog may have just covered it
+    if (!StartDialogToolkit()) {
+        // Drawn with X core fonts; without a suitable one it fails and only the caller's stderr line remains.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
+                                 window != nullptr ? window->window : nullptr);
+        DiscardSdlInput();
+        return;
+    }
+    // GTK's box rather than SDL's: it looks like the open dialog just before it, and it is an ordinary
+    // named window that window tools find by its title (SDL's is not).
+    GtkWidget* box =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), "Error");
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_widget_realize(box);
+    GdkWindow* owner = window != nullptr ? ForeignX11Window(*window) : nullptr;
+    if (owner != nullptr) gdk_window_set_transient_for(gtk_widget_get_window(box), owner);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    if (owner != nullptr) g_object_unref(owner);
+    PumpGtkUntilIdle();
+    DiscardSdlInput();
+}
+
+} // namespace quorvex

@@ -1,0 +1,36 @@
+// The start-up dialogs: choosing the model file and the one error message, through GTK 3.
+#pragma once
+
+#include <string>
+
+namespace quorvex {
+
+struct PlatformWindow;
+
+// Connects GTK to the display on the first call, without letting it change the process locale (numbers
+// keep reading and printing with a '.'); later calls return the first answer. False: GTK has no display.
+bool StartDialogToolkit();
+
+enum class FileChoiceStatus {
+    Chosen,    // path names an existing file
+    Cancelled, // the user closed the dialog without choosing
+    NoDisplay, // GTK could not reach a display; nothing was shown
+};
+
+struct FileChoice {
+    FileChoiceStatus status = FileChoiceStatus::Cancelled;
+    std::string path;
+};
+
+// The open dialog, titled "Open", on the working directory, with the filters "3ds objects (*.3ds)"
+// (preselected), "asc objects (*.asc)" and "All files (*.*)", matched without regard to case. A name
+// that does not exist (one can be typed) brings the dialog back, so only an existing file is returned.
+// Returns once the dialog is off the screen; keys and clicks that reached the SDL window meanwhile are
+// discarded, so they do not act as commands later. Blocks; call it before the first frame.
+FileChoice ChooseModelFile();
+
+// A modal box titled "Error" with text and an OK button; returns when it is dismissed. Uses GTK's
+// message dialog when GTK reaches a display, else SDL's message box over window (which may be null).
+void ShowErrorMessage(const char* text, PlatformWindow* window);
+
+} // namespace quorvex

@@ -1,0 +1,20 @@
+// The window record behind PlatformWindow; for the platform's own sources only.
+#pragma once
+
+#include <SDL.h>
+
+namespace quorvex {
+
+struct PlatformWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr; // with texture; both null on the window-surface path
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Shows the last client area again, for when another window covered this one and the caller cannot
+// draw a frame (a modal box is up; without a compositor the covered part would keep stale pixels).
+void RepaintWindow(PlatformWindow& window);
+
+} // namespace quorvex

@@ -1,0 +1,215 @@
+// The window layer on SDL2: a fixed-size window, a streaming texture (or the window surface) and its events.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "app/presentation.h"
+#include "platform/key_mapping.h"
+#include "platform/platform_window.h"
+
+namespace quorvex {
+
+namespace {
+
+constexpr const char* NO_DISPLAY = "cannot open display (set DISPLAY or use --headless)";
+
+// Whether SDL_VIDEODRIVER (a comma-separated list) names the driver SDL chose.
+bool DriverRequested(std::string_view driver)
+{
+    const char* list = SDL_getenv("SDL_VIDEODRIVER");
+    if (list == nullptr) return false;
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0)
+            return true;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
+}
+
+// SDL falls back to drivers that show nothing when no display answers; a window there would run
+// unseen for ever, so they count as no display unless asked for.
+bool InvisibleDriver(const char* driver)
+{
+    if (driver == nullptr) return true;
+    const std::string_view name(driver);
+    return (name == "offscreen" || name == "dummy") && !DriverRequested(name);
+}
+
+// The texture maps 1:1 onto the client area: SDL_PIXELFORMAT_RGB888 is XRGB8888, which is our
+// 0x00RRGGBB in native byte order, so no conversion and no scaling take place.
+bool CreateTexturePath(PlatformWindow& w)
+{
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0); // no SDL_RENDERER_PRESENTVSYNC
+    if (w.renderer != nullptr)
+        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                      w.width, w.height);
+    if (w.texture == nullptr) {
+        if (w.renderer != nullptr)
+            SDL_DestroyRenderer(w.renderer); // a window with a renderer cannot hand out its surface
+        w.renderer = nullptr;
+        return false;
+    }
+    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void ShowOnSurface(PlatformWindow& w, const std::uint32_t* pixels)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (surface == nullptr) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // Whatever the surface's format (XRGB8888 under a 24-bit X server), SDL converts or just copies.
+    if (surface->w >= w.width && surface->h >= w.height)
+        SDL_ConvertPixels(w.width, w.height, SDL_PIXELFORMAT_RGB888, pixels, w.width * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(w.window);
+}
+
+// SDL's event queue seen through peek and take, without pumping: PollWindowEvent pumps once.
+struct SdlQueue {
+    std::optional<InputRecord> Peek() const
+    {
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return std::nullopt;
+        return ToRecord(event);
+    }
+    void Pop()
+    {
+        SDL_Event event;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    static InputRecord ToRecord(const SDL_Event& event)
+    {
+        InputRecord r;
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            r.kind = InputKind::KeyDown;
+            r.keycode = event.key.keysym.sym;
+            r.modifiers = event.key.keysym.mod;
+            r.repeat = event.key.repeat != 0;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            r.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
+            r.button = event.button.button;
+            r.fromTouch = event.button.which == SDL_TOUCH_MOUSEID;
+            r.x = event.button.x;
+            r.y = event.button.y;
+            break;
+        case SDL_MOUSEMOTION:
+            r.kind = InputKind::Motion;
+            r.fromTouch = event.motion.which == SDL_TOUCH_MOUSEID;
+            r.x = event.motion.x;
+            r.y = event.motion.y;
+            break;
+        case SDL_QUIT:
+            r.kind = InputKind::Quit;
+            break;
+        default:
+            break;
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error)
+{
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // A plain window: it neither turns the desktop's compositor off nor keeps the screensaver away.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = NO_DISPLAY;
+        return nullptr;
+    }
+    if (InvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = NO_DISPLAY;
+        return nullptr;
+    }
+    // Events the window procedure never handles would each take a message slot of the loop.
+    for (const Uint32 type :
+         {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEWHEEL, SDL_DROPFILE, SDL_DROPTEXT,
+          SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+        SDL_EventState(type, SDL_IGNORE);
+
+    auto* w = new PlatformWindow;
+    w->width = width;
+    w->height = height;
+    // Not resizable: SDL then pins the size hints to width x height. Placed at the screen's corner.
+    w->window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_SHOWN);
+    if (w->window == nullptr) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        delete w;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StopTextInput();
+    if (!CreateTexturePath(*w) && SDL_GetWindowSurface(w->window) == nullptr) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        CloseWindow(w);
+        return nullptr;
+    }
+    // Unpainted, the window shows its background, never undefined texture memory: the open dialog
+    // comes before the first frame, and the window is shown again from this buffer under a message box.
+    const std::vector<std::uint32_t> background(static_cast<std::size_t>(width) * height, WINDOW_BACKGROUND);
+    ShowClientArea(*w, background.data());
+    return w;
+}
+
+void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels)
+{
+    if (window.texture == nullptr) {
+        ShowOnSurface(window, pixels);
+        return;
+    }
+    SDL_UpdateTexture(window.texture, nullptr, pixels, window.width * 4);
+    SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr);
+    SDL_RenderPresent(window.renderer);
+}
+
+void RepaintWindow(PlatformWindow& window)
+{
+    if (window.texture == nullptr) {
+        SDL_UpdateWindowSurface(window.window); // the surface still holds the last client area
+        return;
+    }
+    SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr); // so does the texture
+    SDL_RenderPresent(window.renderer);
+}
+
+std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window)
+{
+    SDL_PumpEvents();
+    SdlQueue queue;
+    return TakeWindowEvent(queue, window.width, window.height);
+}
+
+void CloseWindow(PlatformWindow* window)
+{
+    if (window == nullptr) return;
+    if (window->texture != nullptr) SDL_DestroyTexture(window->texture);
+    if (window->renderer != nullptr) SDL_DestroyRenderer(window->renderer);
+    if (window->window != nullptr) SDL_DestroyWindow(window->window);
+    delete window;
+    SDL_Quit();
+}
+
+void SleepMilliseconds(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace quorvex

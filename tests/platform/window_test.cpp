@@ -1,0 +1,44 @@
+// Opening the window: no display is refused even though SDL would fall back to an invisible driver.
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "scoped_env.h"
+
+namespace quorvex {
+namespace {
+
+TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
+{
+    const ScopedEnv display("DISPLAY", nullptr);
+    const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    std::string error;
+    {
+        const ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, error);
+        if (window != nullptr) {
+            CloseWindow(window);
+            // SDL's console driver can show a window without X or Wayland where a DRM device exists.
+            if (std::filesystem::exists("/dev/dri"))
+                GTEST_SKIP()
+                    << "a window opened without DISPLAY; /dev/dri exists, so it may be on the console";
+            FAIL() << "a window opened without any display";
+        }
+        EXPECT_EQ(error, "cannot open display (set DISPLAY or use --headless)");
+    }
+    const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    error.clear();
+    PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, error);
+    ASSERT_NE(window, nullptr) << error;
+    const std::vector<std::uint32_t> pixels(900 * 630, 0x00336699u);
+    ShowClientArea(*window, pixels.data());
+    // Nobody types at an invisible window: whatever SDL queued at start gives no message.
+    EXPECT_FALSE(PollWindowEvent(*window).has_value());
+    CloseWindow(window);
+}
+
+} // namespace
+} // namespace quorvex
