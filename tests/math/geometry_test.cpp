@@ -2,8 +2,8 @@
 #include "math/geometry.h"
 
 #include <bit>
-#include <numbers>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -185,11 +185,15 @@ TEST(Geometry, NormalizeToUnitCentresAndScalesLargestHalfExtentToOne)
     };
     const std::vector<Case> cases = {
         {"y half-extent is the largest", {{1, 2, 3}, {3, 6, 5}}, {{-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}}, 0.5f},
-        {"z half-extent is the largest", {{0, 0, 0}, {1, 2, 10}, {1, 0, 5}},
-         {{-0.1f, -0.2f, -1}, {0.1f, 0.2f, 1}, {0.1f, -0.2f, 0}}, 0.2f},
+        {"z half-extent is the largest",
+         {{0, 0, 0}, {1, 2, 10}, {1, 0, 5}},
+         {{-0.1f, -0.2f, -1}, {0.1f, 0.2f, 1}, {0.1f, -0.2f, 0}},
+         0.2f},
         {"one flat axis is only centred", {{0, 7, 5}, {4, 7, 5}}, {{-1, 0, 0}, {1, 0, 0}}, 0.5f},
-        {"inner points scale too", {{-2, -2, -2}, {2, 2, 2}, {1, -1, 0.5f}},
-         {{-1, -1, -1}, {1, 1, 1}, {0.5f, -0.5f, 0.25f}}, 0.5f},
+        {"inner points scale too",
+         {{-2, -2, -2}, {2, 2, 2}, {1, -1, 0.5f}},
+         {{-1, -1, -1}, {1, 1, 1}, {0.5f, -0.5f, 0.25f}},
+         0.5f},
     };
     // The factor may come from a 12-bit reciprocal approximation.
     const float tolerance = 1.5f * std::ldexp(1.0f, -12);

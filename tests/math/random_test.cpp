@@ -50,7 +50,7 @@ TEST(Random, StaysInLowToHighMinusOneForEveryState)
         std::int16_t low, high;
     };
     const Case cases[] = {
-        {"220 to 255", 220, 255}, {"0 to 255", 0, 255},       {"-100 to 100", -100, 100},
+        {"220 to 255", 220, 255}, {"0 to 255", 0, 255},           {"-100 to 100", -100, 100},
         {"one value", 7, 8},      {"whole range", -32768, 32767},
     };
     for (const Case& c : cases) {
