@@ -54,22 +54,24 @@ PixelSet DrawOne(int width, int height, std::int32_t x0, std::int32_t y0, std::i
     return canvas.Drawn();
 }
 
-// Pixels xFirst..xLast of row y.
-PixelSet Span(int xFirst, int xLast, int y)
-{
-    PixelSet s;
-    for (int x = xFirst; x <= xLast; ++x)
-        s.insert({x, y});
-    return s;
-}
-
-// Pixels yFirst..yLast of column x.
-PixelSet Column(int x, int yFirst, int yLast)
+// Every pixel of columns xFirst..xLast in rows yFirst..yLast.
+PixelSet Block(int xFirst, int xLast, int yFirst, int yLast)
 {
     PixelSet s;
     for (int y = yFirst; y <= yLast; ++y)
-        s.insert({x, y});
+        for (int x = xFirst; x <= xLast; ++x)
+            s.insert({x, y});
     return s;
+}
+
+PixelSet Span(int xFirst, int xLast, int y)
+{
+    return Block(xFirst, xLast, y, y);
+}
+
+PixelSet Column(int x, int yFirst, int yLast)
+{
+    return Block(x, x, yFirst, yLast);
 }
 
 PixelSet Union(std::initializer_list<PixelSet> parts)
@@ -104,6 +106,9 @@ TEST(DrawLine, DrawsExactlyThePixelsOfEachRowsRun)
         {"steep", 0, 0, 2, 10, Union({Column(0, 0, 2), Column(1, 3, 8), Column(2, 9, 10)})},
         // step = -131072 / 11 = -11915: a row whose run goes left fills from the next position.
         {"steep leftwards", 2, 0, 0, 10, Union({Column(2, 0, 1), Column(1, 2, 7), Column(0, 8, 10)})},
+        // step = half a pixel: the start 0x7FFF, one short of half, keeps the ties on the left.
+        {"half-pixel step", 0, 0, 3, 5, Union({Column(0, 0, 1), Column(1, 2, 3), Column(2, 4, 5)})},
+        {"half-pixel step leftwards", 1, 0, 0, 1, Column(0, 0, 1)},
         // step = -3 pixels exactly; the top endpoint (9, 0) is not drawn.
         {"shallow leftwards over three rows", 9, 0, 0, 2,
          Union({Span(6, 8, 0), Span(3, 5, 1), Span(0, 2, 2)})},
