@@ -31,6 +31,7 @@ TEST(Geometry, AngleUnitIsTheFloatJustBelowATurnOver256)
 {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(ANGLE_UNIT), 0x3CC90FDAu);
     EXPECT_LT(static_cast<double>(ANGLE_UNIT), 2.0 * std::numbers::pi / 256.0);
+    EXPECT_GT(static_cast<double>(std::nextafter(ANGLE_UNIT, 1.0f)), 2.0 * std::numbers::pi / 256.0);
 }
 
 TEST(Geometry, ZeroAnglesGiveIdentityAndRotateCopiesExactly)

@@ -81,11 +81,11 @@ protected:
 
 TEST_P(FadeRules, EqualBytesBelowABrighterBandDarkenByOnePerPassDownToZero)
 {
-    // Channels 200, 100, 50 and 3 (the top byte too) in rows 100..599 under a white band. A byte whose
-    // new neighbours above and four back are one darker and whose old ones below and four on are
-    // equal becomes avg(avg(v, v - 1), avg(v - 1, v)) - 1 = v - 1. The band only brightens the
-    // area's first rows, and that fades out downwards. (A darker row above would carry a darkening
-    // of two down the whole area: v - 2 above and four back also gives v - 2.)
+    // Channels 200, 100, 50 and 3 (the top byte too) in rows 100..599 under a white band. With the
+    // new values above and four back one darker and the old ones below and four on equal, a byte
+    // becomes avg(avg(v, v - 1), avg(v - 1, v)) - 1 = v - 1. The brighter band only lifts the area's
+    // first rows. (Under a darker row, such as the cleared row 0, v - 2 above and four back gives
+    // v - 2 again, so that darkening of two is carried down the whole area.)
     for (unsigned passes : {1u, 2u, 5u}) {
         SCOPED_TRACE(passes);
         std::fill(frame.begin(), frame.begin() + 100 * FRAME_WIDTH, 0xFFFFFFFFu);

@@ -357,6 +357,24 @@ TEST_F(RenderFrameTest, SelectionFrameOutlinesTheBodyAndNeverLeavesTheFrame)
     }
 }
 
+TEST_F(RenderFrameTest, SelectionFrameHasThinRowsAndThickColumnsToTheRight)
+{
+    // Corners (10, 10) and (14, 12): rows 10 and 12 get columns 10..13, columns 10..12 and 14..16 get
+    // rows 10..12.
+    std::fill_n(model->transformedVertices.begin(), 256, Float3{12, 11, 1000});
+    model->transformedVertices[3] = {10, 10, 1000};
+    model->transformedVertices[200] = {14, 12, 1000};
+    buffers->pixels.fill(0);
+    DrawSelectionFrame(*model, 0, *buffers);
+    PixelSet expected;
+    for (int x = 10; x <= 16; ++x) {
+        expected.insert({x, 10});
+        expected.insert({x, 12});
+        if (x != 13) expected.insert({x, 11});
+    }
+    EXPECT_EQ(Drawn(LINE_COLOUR), expected);
+}
+
 TEST_F(RenderFrameTest, FrameDrawsTheSelectionRectangleOnlyWhenAskedWithTheOffsetApplied)
 {
     view.renderMode = ModeFlat;
