@@ -25,6 +25,7 @@ struct Canvas {
     std::vector<std::uint32_t> cells;
     DrawTarget target;
 
+    Canvas(const Canvas&) = delete; // target points into cells
     Canvas(int width, int height) : cells(GUARD + width * height + GUARD, BACKGROUND)
     {
         target = {cells.data() + GUARD, width, height};
