@@ -73,6 +73,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
             if (auto failed = flag(options.help)) return *failed;
         } else if (name == "--version") {
             if (auto failed = flag(options.version)) return *failed;
+        } else if (name == "--info") {
+            if (auto failed = flag(options.info))
+                return *failed;
         } else if (name == "--headless") {
             if (auto failed = flag(options.headless)) return *failed;
         } else if (name == "--scene") {
@@ -133,6 +136,7 @@ const char* UsageText()
            "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
            "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file\n"
            "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
+           "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"

@@ -1,15 +1,18 @@
-// Program entry: options, the window or a headless run, the main loop, the screenshot.
+// Program entry: options, the window or a headless run, the model file, the main loop, the screenshot.
+#include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/event_script.h"
 #include "app/main_loop.h"
+#include "app/model_file.h"
 #include "app/viewer.h"
+#include "model/mesh_bounds.h"
 #include "platform/captions.h"
+#include "platform/file_dialog.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
 
@@ -30,11 +33,43 @@ struct WindowIo {
 bool ReadTextFile(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream content;
     content << in.rdbuf();
     text = content.str();
     return !in.bad();
+}
+
+// Shortest text that reads back to the same float, whatever the locale.
+std::string FloatText(float v)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string PointText(const Float3& p)
+{
+    return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
+}
+
+int PrintModelInfo(const std::string& path)
+{
+    ModelFileBuffer file;
+    if (!ReadModelFile(path, file)) {
+        std::fprintf(stderr, "quorvex: %s: %s\n", path.c_str(), MODEL_READ_ERROR);
+        return EXIT_ERROR;
+    }
+    auto model = std::make_unique<ModelStore>();
+    const ModelReadResult read = ReadModel(file.kind, file.bytes, *model);
+    const MeshBounds bounds = ComputeMeshBounds(*model);
+    std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
+                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount}, unsigned{model->faceCount},
+                PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
+    if (!read.message.empty())
+        std::printf("note: %s\n", read.message.c_str());
+    return 0;
 }
 
 } // namespace
@@ -55,6 +90,8 @@ int main(int argc, char** argv)
         std::printf("quorvex %s\n", QUORVEX_VERSION);
         return 0;
     }
+    if (options.info)
+        return PrintModelInfo(*options.modelPath);
 
     EventScript script;
     if (options.eventsPath) {
@@ -71,6 +108,12 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
+    // A file named on the command line takes the dialog's place; a script must see its failure.
+    if (options.modelPath && !ReadModelFile(*options.modelPath, viewer->file)) {
+        std::fprintf(stderr, "quorvex: %s: %s\n", options.modelPath->c_str(), MODEL_READ_ERROR);
+        return EXIT_ERROR;
+    }
+
     std::string warning;
     if (!RenderCaptions(viewer->captions, warning))
         std::fprintf(stderr, "quorvex: warning: %s; the caption is left out\n", warning.c_str());
@@ -85,11 +128,34 @@ int main(int argc, char** argv)
         }
     }
 
+    // The open dialog asks only when the model scene is shown first and no file was named. Cancel
+    // and a failed read end the program with 0, as the interactive viewer always does.
+    if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
+        const FileChoice choice = ChooseModelFile();
+        if (choice.status == FileChoiceStatus::NoDisplay) {
+            std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
+            CloseWindow(window);
+            return EXIT_ERROR;
+        }
+        if (choice.status != FileChoiceStatus::Chosen) {
+            CloseWindow(window);
+            return 0;
+        }
+        if (!ReadModelFile(choice.path, viewer->file)) {
+            std::fprintf(stderr, "quorvex: %s: %s\n", choice.path.c_str(), MODEL_READ_ERROR);
+            ShowErrorMessage(MODEL_READ_ERROR, window);
+            CloseWindow(window);
+            return 0;
+        }
+    }
+
     StartSettings settings;
     settings.scene = options.scene;
     settings.mode = options.mode;
     settings.seed = options.seed;
-    StartUp(*viewer, settings);
+    const std::string readNote = StartUp(*viewer, settings);
+    if (!readNote.empty())
+        std::fprintf(stderr, "quorvex: warning: %s\n", readNote.c_str());
 
     if (window != nullptr) {
         WindowIo io{*window};
@@ -102,8 +168,7 @@ int main(int argc, char** argv)
     int status = 0;
     if (options.screenshotPath) {
         std::string error;
-        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
-                     error)) {
+        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
             std::fprintf(stderr, "quorvex: --screenshot: %s\n", error.c_str());
             status = EXIT_ERROR;
         }

@@ -33,8 +33,9 @@ void ClearMesh(ModelStore& model)
 
 } // namespace
 
-void LoadSceneMesh(Viewer& viewer)
+std::string LoadSceneMesh(Viewer& viewer)
 {
+    std::string message;
     switch (viewer.state.sceneKind) {
     case SceneEmblem:
         LoadEmblemMesh(viewer.model);
@@ -43,16 +44,23 @@ void LoadSceneMesh(Viewer& viewer)
         LoadTetrahedron(viewer.model);
         break;
     case SceneLoadedModel:
+        // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh.
+        if (viewer.file.loaded)
+            message = ReadModel(viewer.file.kind, viewer.file.bytes, viewer.model).message;
+        else
+            ClearMesh(viewer.model);
+        break;
     case SceneLathe:
     case SceneSweep:
-        // TODO(model files, modeler): these scenes show nothing until their producers exist.
+        // TODO(modeler): the modeler scenes show nothing until their builders exist.
         ClearMesh(viewer.model);
         break;
     }
     RunMeshChangeSequence(viewer);
+    return message;
 }
 
-void StartUp(Viewer& viewer, const StartSettings& settings)
+std::string StartUp(Viewer& viewer, const StartSettings& settings)
 {
     AppState& state = viewer.state;
     state.scale = 300.0f;
@@ -66,7 +74,7 @@ void StartUp(Viewer& viewer, const StartSettings& settings)
     viewer.seed = settings.seed;
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
-    LoadSceneMesh(viewer);
+    return LoadSceneMesh(viewer);
 }
 
 FrameView FrameViewOf(const AppState& state)

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/app_state.h"
+#include "app/model_file.h"
 #include "app/presentation.h"
 #include "maps/map_set.h"
 #include "math/random.h"
@@ -23,6 +25,7 @@ struct Viewer {
     RandomGenerator random;
     ClientArea client;
     CaptionSet captions;
+    ModelFileBuffer file;
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
 };
@@ -36,14 +39,16 @@ struct StartSettings {
     std::optional<std::uint16_t> seed;
 };
 
-// Everything between opening the window and the first pass of the main loop.
-void StartUp(Viewer& viewer, const StartSettings& settings);
+// Everything between choosing the model file and the first pass of the main loop. Returns what the
+// model file's reader had to say (empty when the file read cleanly).
+std::string StartUp(Viewer& viewer, const StartSettings& settings);
 
 // Seeds the generator from the given seed, or else from the free-running counter.
 void SeedRandom(Viewer& viewer);
 
-// Fills the model store with the current scene's mesh, then runs the mesh-change sequence.
-void LoadSceneMesh(Viewer& viewer);
+// Fills the model store with the current scene's mesh, then runs the mesh-change sequence. Returns the
+// reader's message when the loaded model's file is parsed (empty when it read cleanly).
+std::string LoadSceneMesh(Viewer& viewer);
 
 // The settings the next frame is drawn with.
 FrameView FrameViewOf(const AppState& state);

@@ -1,7 +1,11 @@
 // Key commands and mouse interaction.
 #include "app/window_procedure.h"
 
+#include <cstdio>
+
 #include "app/presentation.h"
+#include "model/write_3ds.h"
+#include "model/write_asc.h"
 #include "math/rounding.h"
 
 namespace quorvex {
@@ -10,12 +14,23 @@ namespace {
 
 constexpr float ZOOM_IN = 1.2f;  // bits 0x3F99999A
 constexpr float ZOOM_OUT = 0.8f; // bits 0x3F4CCCCD
+constexpr const char* EXPORT_ASC_NAME = "object.asc";
+constexpr const char* EXPORT_3DS_NAME = "object.3ds";
 
 void NextScene(Viewer& viewer)
 {
     AppState& state = viewer.state;
     state.sceneKind = static_cast<SceneKind>((state.sceneKind + 1) % SCENE_COUNT);
     LoadSceneMesh(viewer);
+}
+
+// The mesh as the last frame showed it. A failed write keeps the earlier file and the program goes on.
+void ExportModel(const Viewer& viewer)
+{
+    for (const ModelWriteResult& result :
+         {WriteAscModel(viewer.model, EXPORT_ASC_NAME), Write3dsModel(viewer.model, EXPORT_3DS_NAME)})
+        if (!result.ok)
+            std::fprintf(stderr, "quorvex: %s\n", result.message.c_str());
 }
 
 void KeyDown(Viewer& viewer, std::uint8_t key)
@@ -53,7 +68,7 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         state.textureKind = (state.textureKind + 1) % 2;
         break;
     case VK_F8:
-        // TODO(model files): F8 exports object.asc and object.3ds once the writers exist.
+        ExportModel(viewer);
         break;
     case VK_F9:
         if (state.sceneKind == SceneLathe) state.selectedBody = (state.selectedBody + 1) % 3;

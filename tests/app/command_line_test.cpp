@@ -47,7 +47,8 @@ TEST(CommandLine, ReadsEveryOption)
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
 {
-    EXPECT_EQ(Parse({"--headless"}).options.frames, 1u);
+    EXPECT_EQ(Parse({"--headless", "--scene", "emblem"}).options.frames, 1u);
+    EXPECT_EQ(Parse({"--headless", "m.asc"}).options.frames, 1u);
     EXPECT_EQ(Parse({"--frames", "3"}).options.frames, 3u);
     EXPECT_EQ(Parse({"--", "--model-with-dashes.asc"}).options.modelPath, "--model-with-dashes.asc");
 }
@@ -70,6 +71,8 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--headless=yes"}, "--headless"},
         {{"a.3ds", "b.3ds"}, "MODEL"},
         {{"--events"}, "--events"},
+        {{"--info"}, "--info"},
+        {{"--headless"}, "--headless"}, // no dialog without a window: the model scene needs MODEL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
