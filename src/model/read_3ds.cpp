@@ -57,6 +57,7 @@ struct Walk {
     ModelStore& model;
     ReadNotes notes;
     bool stopped = false;
+    std::uint32_t meshObjects = 0; // objects whose mesh was added
 
     // A fault at a byte of the file; the text names the offset so that the file can be inspected.
     void Fault(const std::uint8_t* at, std::string_view text)
@@ -64,6 +65,20 @@ struct Walk {
         std::string line = "at byte ";
         AppendNumber(line, static_cast<std::uint64_t>(at - fileStart)) += ": ";
         notes.Fault(line.append(text));
+    }
+
+    // The object being read does not fit beside the earlier ones; the walk ends before it.
+    bool LimitReached()
+    {
+        std::string text = "the mesh would pass ";
+        AppendNumber(text, MAX_VERTICES) += " vertices or faces at mesh object ";
+        AppendNumber(text, meshObjects + 1) += "; kept the ";
+        AppendNumber(text, meshObjects) += " before it (";
+        AppendNumber(text, model.vertexCount) += " vertices, ";
+        AppendNumber(text, model.faceCount) += " faces)";
+        notes.Fault(text);
+        notes.limitReached = true;
+        return false;
     }
 
     void Stop(const std::uint8_t* at, std::string_view text)
@@ -142,10 +157,8 @@ bool ReadObject(Chunk& object, Walk& walk)
         return !walk.stopped;
 
     const std::uint16_t vertexCount = ReadRecordCount(list, 12, walk);
-    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES) {
-        walk.notes.limitReached = true;
-        return false;
-    }
+    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
+        return walk.LimitReached();
     Float3* vertices = model.vertices.data() + model.vertexCount;
     for (std::uint16_t i = 0; i < vertexCount; ++i) {
         ReadF32(list.body, vertices[i].x);
@@ -170,10 +183,8 @@ bool ReadObject(Chunk& object, Walk& walk)
                 ++walk.notes.droppedFaces;
                 continue;
             }
-            if (kept == room) {
-                walk.notes.limitReached = true;
-                return false; // nothing of this object is counted
-            }
+            if (kept == room)
+                return walk.LimitReached(); // nothing of this object is counted
             // base + index < MAX_VERTICES, checked above, so the sums fit 16 bits
             const auto base = model.vertexCount;
             faces[kept++] = {{static_cast<std::uint16_t>(a + base), static_cast<std::uint16_t>(b + base),
@@ -182,6 +193,7 @@ bool ReadObject(Chunk& object, Walk& walk)
     }
     model.vertexCount = static_cast<std::uint16_t>(model.vertexCount + vertexCount);
     model.faceCount = static_cast<std::uint16_t>(model.faceCount + kept);
+    ++walk.meshObjects;
     return !walk.stopped;
 }
 
