@@ -1,0 +1,15 @@
+# Model tests that depend on what lies outside the repository: the shared real model files, Debian's
+# lib3ds as an independent reader, and clang's libFuzzer. Each is built only when it is there.
+
+cmake_path(SET QUORVEX_MODELS_DIR NORMALIZE "${PROJECT_SOURCE_DIR}/../shared/models")
+if(IS_DIRECTORY "${QUORVEX_MODELS_DIR}")
+    target_compile_definitions(quorvex_tests PRIVATE QUORVEX_MODELS_DIR="${QUORVEX_MODELS_DIR}")
+endif()
+
+find_path(LIB3DS_INCLUDE_DIR lib3ds/file.h)
+find_library(LIB3DS_LIBRARY NAMES 3ds lib3ds-1)
+if(LIB3DS_INCLUDE_DIR AND LIB3DS_LIBRARY)
+    target_compile_definitions(quorvex_tests PRIVATE QUORVEX_LIB3DS)
+    target_include_directories(quorvex_tests SYSTEM PRIVATE ${LIB3DS_INCLUDE_DIR})
+    target_link_libraries(quorvex_tests PRIVATE ${LIB3DS_LIBRARY})
+endif()
