@@ -13,3 +13,11 @@ if(LIB3DS_INCLUDE_DIR AND LIB3DS_LIBRARY)
     target_include_directories(quorvex_tests SYSTEM PRIVATE ${LIB3DS_INCLUDE_DIR})
     target_link_libraries(quorvex_tests PRIVATE ${LIB3DS_LIBRARY})
 endif()
+
+# A short bounded fuzz run of both readers, in a clang build of its own below this build directory.
+find_program(QUORVEX_CLANGXX clang++)
+if(QUORVEX_CLANGXX)
+    add_test(NAME fuzz.model_readers
+        COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz 5 ${CMAKE_BINARY_DIR}/fuzz-build)
+    set_tests_properties(fuzz.model_readers PROPERTIES TIMEOUT 600)
+endif()
