@@ -44,8 +44,7 @@ const ModelStore& FullMesh()
 
 std::vector<std::uint8_t> Generated(ModelFileKind kind)
 {
-    if (kind == FileKind3ds)
-        return Build3dsImage(FullMesh());
+    if (kind == FileKind3ds) return Build3dsImage(FullMesh());
     const std::string text = BuildAscText(FullMesh());
     return {text.begin(), text.end()};
 }
@@ -56,13 +55,13 @@ ModelStore& Store()
     return *store;
 }
 
-void ReadBytes(benchmark::State& state, ModelFileKind kind, const std::vector<std::uint8_t>& bytes, bool prepare)
+void ReadBytes(benchmark::State& state, ModelFileKind kind, const std::vector<std::uint8_t>& bytes,
+               bool prepare)
 {
     ModelStore& model = Store();
     for (auto _ : state) {
         ReadModel(kind, bytes, model);
-        if (prepare)
-            NormalizeToUnit(model.vertices.data(), model.vertexCount);
+        if (prepare) NormalizeToUnit(model.vertices.data(), model.vertexCount);
         benchmark::DoNotOptimize(model.vertices[0]);
     }
     state.counters["vertices"] = model.vertexCount;
@@ -117,14 +116,13 @@ BENCHMARK(BM_BuildAscTextFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build3dsImageFull)->Unit(benchmark::kMillisecond);
 
 // The whole export to a file, flushed to disk and renamed: what F8 costs.
-void WriteToFile(benchmark::State& state, ModelWriteResult (*write)(const ModelStore&, const std::filesystem::path&),
-                 const char* name)
+void WriteToFile(benchmark::State& state,
+                 ModelWriteResult (*write)(const ModelStore&, const std::filesystem::path&), const char* name)
 {
-    const std::filesystem::path target = std::filesystem::temp_directory_path() /
-                                         ("quorvex_bench_" + std::to_string(::getpid()) + "_" + name);
+    const std::filesystem::path target =
+        std::filesystem::temp_directory_path() / ("quorvex_bench_" + std::to_string(::getpid()) + "_" + name);
     for (auto _ : state)
-        if (!write(FullMesh(), target).ok)
-            state.SkipWithError("write failed");
+        if (!write(FullMesh(), target).ok) state.SkipWithError("write failed");
     std::filesystem::remove(target);
 }
 void BM_WriteAscModelFull(benchmark::State& state)
@@ -142,18 +140,18 @@ BENCHMARK(BM_Write3dsModelFull)->Unit(benchmark::kMillisecond);
 // The largest shared file of each format, read and then prepared, registered only when present.
 const bool REGISTERED_REAL_FILES = [] {
     for (const ModelFileKind kind : {FileKind3ds, FileKindAsc}) {
-        const std::filesystem::path folder = std::filesystem::path(QUORVEX_MODELS_DIR) / (kind == FileKind3ds ? "3ds" : "asc");
-        if (!std::filesystem::is_directory(folder))
-            continue;
+        const std::filesystem::path folder =
+            std::filesystem::path(QUORVEX_MODELS_DIR) / (kind == FileKind3ds ? "3ds" : "asc");
+        if (!std::filesystem::is_directory(folder)) continue;
         std::filesystem::path largest;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (largest.empty() || entry.file_size() > std::filesystem::file_size(largest))
                 largest = entry.path();
-        if (largest.empty())
-            continue;
+        if (largest.empty()) continue;
         for (const bool prepare : {false, true}) {
-            const std::string name = std::string(kind == FileKind3ds ? "BM_Read3dsFile/" : "BM_ReadAscFile/") +
-                                     largest.filename().string() + (prepare ? "/AndNormalize" : "");
+            const std::string name =
+                std::string(kind == FileKind3ds ? "BM_Read3dsFile/" : "BM_ReadAscFile/") +
+                largest.filename().string() + (prepare ? "/AndNormalize" : "");
             benchmark::RegisterBenchmark(name.c_str(), [largest, kind, prepare](benchmark::State& state) {
                 std::ifstream in(largest, std::ios::binary);
                 const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});

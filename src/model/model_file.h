@@ -22,7 +22,8 @@ ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes);
 enum class ModelReadStatus : std::uint8_t {
     Complete,     // every record was read
     Damaged,      // malformed bytes ended the read or lost records; the mesh read so far is kept
-    LimitReached, // the next object would pass MAX_VERTICES or MAX_FACES; the whole objects before it are kept
+    LimitReached, // the next object would pass MAX_VERTICES or MAX_FACES; the whole objects before it are
+                  // kept
 };
 
 // What a reader says besides the mesh. The library prints nothing: the caller shows message (one line,

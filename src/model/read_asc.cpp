@@ -26,12 +26,10 @@ struct Scan {
 
     std::size_t Find(std::string_view keyword, std::size_t from) const { return text.find(keyword, from); }
 
-    template <class Pred>
-    std::size_t FindIf(std::size_t from, Pred pred) const
+    template <class Pred> std::size_t FindIf(std::size_t from, Pred pred) const
     {
         for (std::size_t i = from; i < text.size(); ++i)
-            if (pred(text[i]))
-                return i;
+            if (pred(text[i])) return i;
         return NOT_FOUND;
     }
 
@@ -65,8 +63,7 @@ struct Scan {
     {
         const std::size_t start = s;
         const bool negative = text[s] == '-';
-        if (negative)
-            ++s;
+        if (negative) ++s;
         std::size_t digits = 0;
         for (; s < text.size() && IsDigit(text[s]); ++s)
             ++digits;
@@ -81,7 +78,8 @@ struct Scan {
         const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + s, value);
         (void)ptr;
         if (ec == std::errc::result_out_of_range) // only overflow: the smallest non-zero value is 1e-7
-            return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+            return negative ? -std::numeric_limits<float>::infinity()
+                            : std::numeric_limits<float>::infinity();
         return value;
     }
 };
@@ -95,8 +93,7 @@ bool IsRealStart(char c)
 bool ReadCount(const Scan& scan, std::size_t from, std::uint32_t& value, std::size_t& last)
 {
     const std::size_t first = scan.FindDigit(from);
-    if (first == NOT_FOUND)
-        return false;
+    if (first == NOT_FOUND) return false;
     last = scan.LastDigit(first);
     value = scan.ParseUnsignedBackward(last);
     return true;
@@ -108,12 +105,9 @@ std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v)
 {
     std::size_t p = scan.Find("Vert", from);
     for (const char letter : {'X', 'Y', 'Z'}) {
-        if (p != NOT_FOUND)
-            p = scan.FindIf(p + 1, [letter](char c) { return c == letter; });
-        if (p != NOT_FOUND)
-            p = scan.FindIf(p + 1, IsRealStart);
-        if (p == NOT_FOUND)
-            return NOT_FOUND;
+        if (p != NOT_FOUND) p = scan.FindIf(p + 1, [letter](char c) { return c == letter; });
+        if (p != NOT_FOUND) p = scan.FindIf(p + 1, IsRealStart);
+        if (p == NOT_FOUND) return NOT_FOUND;
         (letter == 'X' ? v.x : letter == 'Y' ? v.y : v.z) = scan.ParseAscReal(p);
     }
     return p;
@@ -152,8 +146,7 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     std::uint32_t i = 0;
     for (; i < vertexTotal; ++i) {
         p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i]);
-        if (p == NOT_FOUND)
-            break;
+        if (p == NOT_FOUND) break;
     }
     model.vertexCount = static_cast<std::uint16_t>(i);
     if (i < vertexTotal) {

@@ -18,8 +18,7 @@ struct ReadNotes {
     // Keeps the first fault only: later ones are usually its consequences.
     void Fault(std::string text)
     {
-        if (fault.empty())
-            fault = std::move(text);
+        if (fault.empty()) fault = std::move(text);
     }
 };
 

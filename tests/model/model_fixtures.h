@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "model/model_file.h"
 #include "model/model_store.h"
 
 namespace quorvex::test {
@@ -43,7 +46,8 @@ inline Bytes Chunk(std::uint16_t id, std::initializer_list<Bytes> body, std::int
     const Bytes content = Cat(body);
     Bytes out;
     Put16(out, id);
-    Put32(out, length < 0 ? static_cast<std::uint32_t>(6 + content.size()) : static_cast<std::uint32_t>(length));
+    Put32(out,
+          length < 0 ? static_cast<std::uint32_t>(6 + content.size()) : static_cast<std::uint32_t>(length));
     out.insert(out.end(), content.begin(), content.end());
     return out;
 }
@@ -59,8 +63,7 @@ public:
     explicit TailBytes(std::span<const std::uint8_t> bytes)
         : size_(bytes.size()), data_(std::make_unique<std::uint8_t[]>(bytes.size()))
     {
-        if (size_ != 0)
-            std::memcpy(data_.get(), bytes.data(), size_);
+        if (size_ != 0) std::memcpy(data_.get(), bytes.data(), size_);
     }
     explicit TailBytes(std::string_view text)
         : TailBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
@@ -84,14 +87,65 @@ inline bool FacesInRange(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
         for (std::uint16_t index : model.faces[j].v)
-            if (index >= model.vertexCount)
-                return false;
+            if (index >= model.vertexCount) return false;
     return true;
 }
 
 inline std::uint32_t Bits(float f)
 {
     return std::bit_cast<std::uint32_t>(f);
+}
+
+// Bit-for-bit comparison of two vertex arrays; reports the first difference only.
+inline void ExpectSameVertices(const Float3* expected, const Float3* read, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const Float3 &e = expected[i], &r = read[i];
+        if (Bits(e.x) != Bits(r.x) || Bits(e.y) != Bits(r.y) || Bits(e.z) != Bits(r.z)) {
+            ADD_FAILURE() << "vertex " << i << ": expected (" << e.x << ", " << e.y << ", " << e.z
+                          << "), read (" << r.x << ", " << r.y << ", " << r.z << ")";
+            return;
+        }
+    }
+}
+
+inline void ExpectSameFaces(const Face* expected, const Face* read, std::size_t count)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        const Face &e = expected[j], &r = read[j];
+        if (e.v[0] != r.v[0] || e.v[1] != r.v[1] || e.v[2] != r.v[2]) {
+            ADD_FAILURE() << "face " << j << ": expected (" << e.v[0] << ", " << e.v[1] << ", " << e.v[2]
+                          << "), read (" << r.v[0] << ", " << r.v[1] << ", " << r.v[2] << ")";
+            return;
+        }
+    }
+}
+
+// What a reader should make of one fixture.
+struct Expect {
+    std::size_t vertexCount;
+    std::vector<Face> faces;
+    ModelReadStatus status = ModelReadStatus::Complete;
+    std::uint32_t dropped = 0;
+    std::vector<Float3> vertices = {}; // compared bit for bit when given
+};
+
+using Reader = ModelReadResult (*)(std::span<const std::uint8_t>, ModelStore&);
+
+inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const Expect& e)
+{
+    const TailBytes bytes(fixture);
+    auto model = NewStore();
+    model->vertexCount = 99; // stale counts of an earlier mesh must not survive
+    model->faceCount = 99;
+    const ModelReadResult r = read(bytes.Span(), *model);
+    EXPECT_EQ(r.status, e.status) << r.message;
+    EXPECT_EQ(r.message.empty(), e.status == ModelReadStatus::Complete) << r.message;
+    EXPECT_EQ(r.droppedFaces, e.dropped);
+    ASSERT_EQ(model->vertexCount, e.vertexCount);
+    ASSERT_EQ(model->faceCount, e.faces.size());
+    if (!e.vertices.empty()) ExpectSameVertices(e.vertices.data(), model->vertices.data(), e.vertexCount);
+    ExpectSameFaces(e.faces.data(), model->faces.data(), e.faces.size());
 }
 
 } // namespace quorvex::test

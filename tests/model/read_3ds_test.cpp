@@ -51,8 +51,8 @@ Bytes MeshObject(std::string_view name, const std::vector<Float3>& v, const std:
 
 Bytes File(std::initializer_list<Bytes> editorChildren, std::initializer_list<Bytes> mainAfter = {})
 {
-    return Chunk(CHUNK_MAIN, {Chunk(0x0002, {Bytes{3, 0, 0, 0}}), Chunk(CHUNK_EDITOR, editorChildren),
-                              Cat(mainAfter)});
+    return Chunk(CHUNK_MAIN,
+                 {Chunk(0x0002, {Bytes{3, 0, 0, 0}}), Chunk(CHUNK_EDITOR, editorChildren), Cat(mainAfter)});
 }
 
 const std::vector<Float3> TRIANGLE = {{1.5f, -2.0f, 0.25f}, {3.0f, 4.0f, -0.0f}, {7.0f, 8.0f, 9.0f}};
@@ -60,49 +60,17 @@ const std::vector<Float3> QUAD = {{10, 11, 12}, {13, 14, 15}, {16, 17, 18}, {19,
 const Bytes CAMERA = Object("Camera01", {Chunk(0x4700, {Bytes(32, 0)})});
 const Bytes LIGHT = Object("Omni01", {Chunk(0x4600, {Bytes(12, 0)}, 6 + 12)});
 
-struct Expect {
-    std::uint16_t vertices;
-    std::vector<Tri> faces;
-    ModelReadStatus status = ModelReadStatus::Complete;
-    std::uint32_t dropped = 0;
-};
-
 void Check(const Bytes& file, const Expect& e)
 {
-    const TailBytes bytes(file);
-    auto model = NewStore();
-    model->vertexCount = 99; // stale counts of an earlier mesh must not survive
-    model->faceCount = 99;
-    const ModelReadResult r = Read3dsModel(bytes.Span(), *model);
-    EXPECT_EQ(r.status, e.status) << r.message;
-    EXPECT_EQ(r.message.empty(), e.status == ModelReadStatus::Complete) << r.message;
-    EXPECT_EQ(r.droppedFaces, e.dropped);
-    EXPECT_EQ(model->vertexCount, e.vertices);
-    ASSERT_EQ(model->faceCount, e.faces.size());
-    for (std::size_t j = 0; j < e.faces.size(); ++j)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(model->faces[j].v[k], e.faces[j][k]) << "face " << j << " corner " << k;
+    CheckRead(Read3dsModel, file, e);
 }
 
 TEST(Read3dsModel, MergesObjectsInFileOrderWithOffsetIndicesAndExactFloats)
 {
-    const Bytes file = File({MeshObject("A", TRIANGLE, {{0, 1, 2}}), MeshObject("B", QUAD, {{0, 1, 2}, {3, 2, 1}})});
-    const TailBytes bytes(file);
-    auto model = NewStore();
-    const ModelReadResult r = Read3dsModel(bytes.Span(), *model);
-    EXPECT_EQ(r.status, ModelReadStatus::Complete) << r.message;
-    ASSERT_EQ(model->vertexCount, 7);
-    ASSERT_EQ(model->faceCount, 3);
     std::vector<Float3> all = TRIANGLE;
     all.insert(all.end(), QUAD.begin(), QUAD.end());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(Bits(model->vertices[i].x), Bits(all[i].x)) << i;
-        EXPECT_EQ(Bits(model->vertices[i].y), Bits(all[i].y)) << i;
-        EXPECT_EQ(Bits(model->vertices[i].z), Bits(all[i].z)) << i;
-    }
-    EXPECT_EQ(model->faces[1].v[0], 3);
-    EXPECT_EQ(model->faces[1].v[2], 5);
-    EXPECT_EQ(model->faces[2].v[0], 6);
+    Check(File({MeshObject("A", TRIANGLE, {{0, 1, 2}}), MeshObject("B", QUAD, {{0, 1, 2}, {3, 2, 1}})}),
+          {7, {{0, 1, 2}, {3, 4, 5}, {6, 5, 4}}, ModelReadStatus::Complete, 0, all});
 }
 
 struct WalkCase {
@@ -114,7 +82,8 @@ struct WalkCase {
 TEST(Read3dsModel, WalksPastWhatItDoesNotRead)
 {
     const Bytes material = Chunk(0xAFFF, {Chunk(0xA000, {Text("Mat")})});
-    const Bytes groups = Cat({Chunk(0x4130, {Text("Mat"), Bytes{0, 1, 0, 0, 0}}), Chunk(0x4150, {Bytes(4, 0)})});
+    const Bytes groups =
+        Cat({Chunk(0x4130, {Text("Mat"), Bytes{0, 1, 0, 0, 0}}), Chunk(0x4150, {Bytes(4, 0)})});
     const WalkCase cases[] = {
         {"empty object name", File({MeshObject("", TRIANGLE, {{2, 1, 0}})}), {3, {{2, 1, 0}}}},
         {"material before the first object, unknown chunks between objects",
@@ -126,23 +95,27 @@ TEST(Read3dsModel, WalksPastWhatItDoesNotRead)
                MeshObject("B", QUAD, {{0, 1, 3}})}),
          {7, {{0, 1, 2}, {3, 4, 6}}}},
         {"mesh sub-chunks before the vertices and between vertices and faces",
-         File({Object("A", {Chunk(0x4010, {}), Chunk(CHUNK_TRIMESH, {Chunk(0x4111, {Bytes(8, 0)}), Vertices(TRIANGLE),
-                                                                       Chunk(0x4160, {Bytes(48, 0)}), Faces({{0, 1, 2}})})})}),
+         File({Object("A", {Chunk(0x4010, {}),
+                            Chunk(CHUNK_TRIMESH, {Chunk(0x4111, {Bytes(8, 0)}), Vertices(TRIANGLE),
+                                                  Chunk(0x4160, {Bytes(48, 0)}), Faces({{0, 1, 2}})})})}),
          {3, {{0, 1, 2}}}},
         {"cameras and lights before, between and after meshes",
-         File({CAMERA, MeshObject("A", TRIANGLE, {{0, 1, 2}}), LIGHT, CAMERA, MeshObject("B", QUAD, {{0, 1, 2}}),
-               LIGHT}),
+         File({CAMERA, MeshObject("A", TRIANGLE, {{0, 1, 2}}), LIGHT, CAMERA,
+               MeshObject("B", QUAD, {{0, 1, 2}}), LIGHT}),
          {7, {{0, 1, 2}, {3, 4, 5}}}},
-        {"key-frame data after the editor", File({MeshObject("A", TRIANGLE, {{0, 1, 2}})}, {Chunk(0xB000, {Bytes(20, 1)})}),
+        {"key-frame data after the editor",
+         File({MeshObject("A", TRIANGLE, {{0, 1, 2}})}, {Chunk(0xB000, {Bytes(20, 1)})}),
          {3, {{0, 1, 2}}}},
-        {"object chunk holding only a name without its end", File({Chunk(CHUNK_OBJECT, {Text("Nameless")}),
-                                                                  MeshObject("B", TRIANGLE, {{0, 1, 2}})}),
+        {"object chunk holding only a name without its end",
+         File({Chunk(CHUNK_OBJECT, {Text("Nameless")}), MeshObject("B", TRIANGLE, {{0, 1, 2}})}),
          {3, {{0, 1, 2}}}},
         {"mesh without faces keeps its vertices",
-         File({Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE)})}), MeshObject("B", QUAD, {{0, 1, 2}})}),
+         File(
+             {Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE)})}), MeshObject("B", QUAD, {{0, 1, 2}})}),
          {7, {{3, 4, 5}}}},
         {"faces before the vertices are not found after them",
-         File({Object("A", {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}}), Vertices(TRIANGLE)})})}), {3, {}}},
+         File({Object("A", {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}}), Vertices(TRIANGLE)})})}),
+         {3, {}}},
         {"no objects at all", File({material}), {0, {}}},
     };
     for (const WalkCase& c : cases) {
@@ -158,17 +131,29 @@ TEST(Read3dsModel, UnsoundLengthsEndTheWalkWithTheMeshReadSoFar)
     const auto damaged = ModelReadStatus::Damaged;
     const WalkCase cases[] = {
         {"zero length", File({first, Chunk(0x1234, {Bytes(6, 0)}, 0), later}), {3, {{0, 1, 2}}, damaged}},
-        {"length below the header", File({first, Chunk(0x1234, {Bytes(6, 0)}, 5), later}), {3, {{0, 1, 2}}, damaged}},
-        {"length past the editor", File({first, Chunk(0x1234, {Bytes(6, 0)}, 200), later}), {3, {{0, 1, 2}}, damaged}},
+        {"length below the header",
+         File({first, Chunk(0x1234, {Bytes(6, 0)}, 5), later}),
+         {3, {{0, 1, 2}}, damaged}},
+        {"length past the editor",
+         File({first, Chunk(0x1234, {Bytes(6, 0)}, 200), later}),
+         {3, {{0, 1, 2}}, damaged}},
         // 0xFFFFFFF0 added to a 32-bit position would point backwards
-        {"length that wraps backwards", File({first, Chunk(0x1234, {Bytes(6, 0)}, 0xFFFFFFF0), later}),
+        {"length that wraps backwards",
+         File({first, Chunk(0x1234, {Bytes(6, 0)}, 0xFFFFFFF0), later}),
          {3, {{0, 1, 2}}, damaged}},
         {"vertex chunk past its mesh",
-         File({first, Object("B", {Chunk(CHUNK_TRIMESH, {Chunk(CHUNK_VERTICES, {Bytes(2, 0)}, 4000)})}), later}),
+         File({first, Object("B", {Chunk(CHUNK_TRIMESH, {Chunk(CHUNK_VERTICES, {Bytes(2, 0)}, 4000)})}),
+               later}),
          {3, {{0, 1, 2}}, damaged}},
-        {"object past the editor", File({first, Chunk(CHUNK_OBJECT, {Bytes{0}}, 0x10000)}), {3, {{0, 1, 2}}, damaged}},
-        {"header cut off by the editor's end", File({first, Bytes{0x10, 0x00, 0x08}}), {3, {{0, 1, 2}}, damaged}},
-        {"main chunk longer than the file", Chunk(CHUNK_MAIN, {Chunk(CHUNK_EDITOR, {first})}, 5000), {0, {}, damaged}},
+        {"object past the editor",
+         File({first, Chunk(CHUNK_OBJECT, {Bytes{0}}, 0x10000)}),
+         {3, {{0, 1, 2}}, damaged}},
+        {"header cut off by the editor's end",
+         File({first, Bytes{0x10, 0x00, 0x08}}),
+         {3, {{0, 1, 2}}, damaged}},
+        {"main chunk longer than the file",
+         Chunk(CHUNK_MAIN, {Chunk(CHUNK_EDITOR, {first})}, 5000),
+         {0, {}, damaged}},
         {"first word is not the main chunk", Chunk(0x4D4C, {Chunk(CHUNK_EDITOR, {first})}), {0, {}, damaged}},
         {"main chunk without an editor", Chunk(CHUNK_MAIN, {first}), {0, {}, damaged}},
         {"fewer than two bytes", Bytes{0x4D}, {0, {}, damaged}},
@@ -182,12 +167,14 @@ TEST(Read3dsModel, UnsoundLengthsEndTheWalkWithTheMeshReadSoFar)
 
 TEST(Read3dsModel, CountsNeverClaimMoreRecordsThanTheChunkHolds)
 {
-    const Bytes shortVertices = Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE, 9), Faces({{0, 1, 2}})})});
+    const Bytes shortVertices =
+        Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE, 9), Faces({{0, 1, 2}})})});
     Bytes faceBody;
     Put16(faceBody, 5); // five faces announced, one present
     for (std::uint16_t v : {0, 1, 2, 0})
         Put16(faceBody, v);
-    const Bytes shortFaces = Object("B", {Chunk(CHUNK_TRIMESH, {Vertices(QUAD), Chunk(CHUNK_FACES, {faceBody})})});
+    const Bytes shortFaces =
+        Object("B", {Chunk(CHUNK_TRIMESH, {Vertices(QUAD), Chunk(CHUNK_FACES, {faceBody})})});
     const Bytes noCount = Object("C", {Chunk(CHUNK_TRIMESH, {Chunk(CHUNK_VERTICES, {Bytes{1}})})});
     Check(File({shortVertices, shortFaces, noCount}), {7, {{0, 1, 2}, {3, 4, 5}}, ModelReadStatus::Damaged});
 }
@@ -243,8 +230,9 @@ TEST(Read3dsModel, StopsAtTheLastWholeObjectThatFits)
 
 TEST(Read3dsModel, EveryTruncationFailsCleanly)
 {
-    const Bytes file = File({CAMERA, MeshObject("A", TRIANGLE, {{0, 1, 2}}), MeshObject("B", QUAD, {{0, 1, 3}})},
-                            {Chunk(0xB000, {Bytes(8, 2)})});
+    const Bytes file =
+        File({CAMERA, MeshObject("A", TRIANGLE, {{0, 1, 2}}), MeshObject("B", QUAD, {{0, 1, 3}})},
+             {Chunk(0xB000, {Bytes(8, 2)})});
     for (std::size_t n = 0; n < file.size(); ++n) {
         const TailBytes bytes(std::span(file.data(), n));
         auto model = NewStore();

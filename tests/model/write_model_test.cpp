@@ -55,14 +55,9 @@ TEST(WriteAscModel, ExampleReadsBackAsTheWrittenDecimals)
     EXPECT_EQ(r.status, ModelReadStatus::Complete) << r.message;
     ASSERT_EQ(model->vertexCount, 3);
     ASSERT_EQ(model->faceCount, 1);
-    const float expected[9] = {450, 300, 1000, -1.5f, 2.25f, 0.1f, 123.456001f, -0.0f, 0.0f};
-    for (int i = 0; i < 9; ++i) {
-        const Float3& v = model->vertices[i / 3];
-        EXPECT_EQ(Bits(i % 3 == 0 ? v.x : i % 3 == 1 ? v.y : v.z), Bits(expected[i])) << "coordinate " << i;
-    }
-    EXPECT_EQ(model->faces[0].v[0], 0);
-    EXPECT_EQ(model->faces[0].v[1], 1);
-    EXPECT_EQ(model->faces[0].v[2], 2);
+    const Float3 expected[3] = {{450, 300, 1000}, {-1.5f, 2.25f, 0.1f}, {123.456001f, -0.0f, 0.0f}};
+    ExpectSameVertices(expected, model->vertices.data(), 3);
+    ExpectSameFaces(ExampleMesh()->faces.data(), model->faces.data(), 1);
 }
 
 TEST(WriteAscModel, RealsAreTruncatedExpansionsWithTheSignOverThePrecedingSpace)
@@ -77,9 +72,9 @@ TEST(WriteAscModel, RealsAreTruncatedExpansionsWithTheSignOverThePrecedingSpace)
         {450.0f, "  450.0"},
         {0.0f, "  0.0"},
         {-0.0f, " -0.0"},
-        {0.1f, "  0.100000"},          // 0.100000001490116...
-        {0.99999994f, "  0.999999"},   // truncated, never rounded up to 1.0
-        {-123.456f, " -123.456001"},   // 123.456001281738...
+        {0.1f, "  0.100000"},        // 0.100000001490116...
+        {0.99999994f, "  0.999999"}, // truncated, never rounded up to 1.0
+        {-123.456f, " -123.456001"}, // 123.456001281738...
         {1e-7f, "  0.000000"},
         {1.0f / 64, "  0.015625"},
         {4294967295.0f, "  4294967296.0"}, // the float is 2^32: past 32 bits, written in full
@@ -104,7 +99,8 @@ std::unique_ptr<ModelStore> RandomMesh(std::size_t vertices, std::size_t faces, 
     // Multiples of 1/64 have at most six fraction digits, so the text holds them exactly.
     std::uniform_int_distribution<int> coordinate(-2000 * 64, 2000 * 64);
     for (std::size_t i = 0; i < vertices; ++i)
-        model->transformedVertices[i] = {coordinate(rng) / 64.0f, coordinate(rng) / 64.0f, coordinate(rng) / 64.0f};
+        model->transformedVertices[i] = {coordinate(rng) / 64.0f, coordinate(rng) / 64.0f,
+                                         coordinate(rng) / 64.0f};
     model->transformedVertices[0].y = -0.0f;
     std::uniform_int_distribution<int> index(0, static_cast<int>(vertices) - 1);
     for (std::size_t j = 0; j < faces; ++j)
@@ -117,15 +113,8 @@ void ExpectSameMesh(const ModelStore& written, const ModelStore& read)
 {
     ASSERT_EQ(read.vertexCount, written.vertexCount);
     ASSERT_EQ(read.faceCount, written.faceCount);
-    for (std::size_t i = 0; i < written.vertexCount; ++i) {
-        const Float3 &a = written.transformedVertices[i], &b = read.vertices[i];
-        ASSERT_EQ(Bits(a.x), Bits(b.x)) << "vertex " << i;
-        ASSERT_EQ(Bits(a.y), Bits(b.y)) << "vertex " << i;
-        ASSERT_EQ(Bits(a.z), Bits(b.z)) << "vertex " << i;
-    }
-    for (std::size_t j = 0; j < written.faceCount; ++j)
-        for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(read.faces[j].v[k], written.faces[j].v[k]) << "face " << j;
+    ExpectSameVertices(written.transformedVertices.data(), read.vertices.data(), written.vertexCount);
+    ExpectSameFaces(written.faces.data(), read.faces.data(), written.faceCount);
 }
 
 struct SizeCase {
