@@ -159,8 +159,8 @@ bool ReadObject(Chunk& object, Walk& walk)
         ReadF32(list.body, vertices[i].z);
     }
 
-    // Faces are searched after the vertex list only, as the walk has always done; a mesh without
-    // them keeps its vertices.
+    // Faces are searched after the vertex list only, so a face list in front of it is not found; a
+    // mesh without faces keeps its vertices.
     std::size_t kept = 0;
     if (FindChunk(mesh.body, CHUNK_FACES, list, walk)) {
         const std::uint16_t faceCount = ReadRecordCount(list, 8, walk);

@@ -17,7 +17,7 @@ namespace quorvex {
 // - A header count above MAX_VERTICES or MAX_FACES leaves the mesh empty (LimitReached): the one
 //   object does not fit.
 // - A face with an index at or past vertexCount is dropped (counted in droppedFaces).
-// - Numbers of more than nine digits read as too large a count or index.
+// - A count or index too large for 32 bits reads as too large, never wrapped to 16 bits.
 ModelReadResult ReadAscModel(std::span<const std::uint8_t> bytes, ModelStore& model);
 
 } // namespace quorvex

@@ -91,6 +91,8 @@ TEST(ReadAscModel, ReadsRealsLikeTheExportWritesThem)
         {"0.99999999", 0.9999999f},
         {"-.5", -0.5f},
         {"7", 7.0f},
+        {"5.", 5.0f},
+        {"-00000000000042.25", -42.25f}, // leading zeros are no overflow
         {"-", -0.0f},
         {".", 0.0f},
         {"-0.000000", -0.0f},
