@@ -1,0 +1,29 @@
+// Reader of binary 3DS files: the triangle meshes of all named objects, merged in file order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "model/model_file.h"
+#include "model/model_store.h"
+
+namespace quorvex {
+
+inline constexpr std::uint16_t CHUNK_MAIN = 0x4D4D;
+inline constexpr std::uint16_t CHUNK_EDITOR = 0x3D3D;
+inline constexpr std::uint16_t CHUNK_OBJECT = 0x4000;
+inline constexpr std::uint16_t CHUNK_TRIMESH = 0x4100;
+inline constexpr std::uint16_t CHUNK_VERTICES = 0x4110;
+inline constexpr std::uint16_t CHUNK_FACES = 0x4120;
+
+// Replaces the mesh of model by the merged meshes of bytes. Vertices are copied bit for bit; face
+// indices are offset by the vertices of earlier objects. Only bytes inside the span are read.
+// - An object without a triangle mesh (camera, light) is skipped by its length.
+// - A chunk length below the 6-byte header or past its parent ends the walk (Damaged).
+// - A count larger than its chunk holds is cut to the records present (Damaged).
+// - A face with an index at or past its own object's vertex count is dropped (counted in droppedFaces).
+// - The object that would take the mesh past MAX_VERTICES or MAX_FACES, and all after it, are left
+//   out (LimitReached).
+ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model);
+
+} // namespace quorvex

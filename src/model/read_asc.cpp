@@ -1,0 +1,211 @@
+// Reader of ASC text files: a keyword scanner bounded by the end of the bytes.
+#include "model/read_asc.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "model/read_notes.h"
+
+namespace quorvex {
+namespace {
+
+constexpr std::size_t NOT_FOUND = std::string_view::npos;
+constexpr int MAX_FRACTION_DIGITS = 7;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The text as positions; every search starts at a position that may lie past the end and then finds
+// nothing, so the p + 1, p + 2 and L + 3 steps of the scan never need a check of their own.
+struct Scan {
+    std::string_view text;
+
+    std::size_t Find(std::string_view keyword, std::size_t from) const { return text.find(keyword, from); }
+
+    template <class Pred> std::size_t FindIf(std::size_t from, Pred pred) const
+    {
+        for (std::size_t i = from; i < text.size(); ++i)
+            if (pred(text[i])) return i;
+        return NOT_FOUND;
+    }
+
+    std::size_t FindDigit(std::size_t from) const { return FindIf(from, IsDigit); }
+
+    // Position of the last digit of the run that starts at first.
+    std::size_t LastDigit(std::size_t first) const
+    {
+        std::size_t i = first;
+        while (i + 1 < text.size() && IsDigit(text[i + 1]))
+            ++i;
+        return i;
+    }
+
+    // The run of digits that ends at last, read back to the first byte before it that is not a digit.
+    // Runs too long for 32 bits give the largest value, which no count or index accepts.
+    std::uint32_t ParseUnsignedBackward(std::size_t last) const
+    {
+        std::size_t first = last;
+        while (first > 0 && IsDigit(text[first - 1]))
+            --first;
+        std::uint32_t value = 0;
+        const auto [ptr, ec] = std::from_chars(text.data() + first, text.data() + last + 1, value);
+        (void)ptr;
+        return ec == std::errc{} ? value : std::numeric_limits<std::uint32_t>::max();
+    }
+
+    // Optional '-', integer digits, and after a '.' at most seven fraction digits; later digits are
+    // cut, not rounded. The decimal is rounded once to the nearest float.
+    float ParseAscReal(std::size_t s) const
+    {
+        const std::size_t start = s;
+        const bool negative = text[s] == '-';
+        if (negative) ++s;
+        std::size_t digits = 0;
+        for (; s < text.size() && IsDigit(text[s]); ++s)
+            ++digits;
+        if (s < text.size() && text[s] == '.') {
+            ++s;
+            for (int k = 0; k < MAX_FRACTION_DIGITS && s < text.size() && IsDigit(text[s]); ++k, ++s)
+                ++digits;
+        }
+        if (digits == 0) // "-", "." and "-." hold no digit and read as a signed zero
+            return negative ? -0.0f : 0.0f;
+        float value = 0.0f;
+        const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + s, value);
+        (void)ptr;
+        if (ec == std::errc::result_out_of_range) // only overflow: the smallest non-zero value is 1e-7
+            return negative ? -std::numeric_limits<float>::infinity()
+                            : std::numeric_limits<float>::infinity();
+        return value;
+    }
+};
+
+bool IsRealStart(char c)
+{
+    return c == '.' || c == '-' || IsDigit(c);
+}
+
+// Finds the first digit from `from` and reads its run; false when there is none.
+bool ReadCount(const Scan& scan, std::size_t from, std::uint32_t& value, std::size_t& last)
+{
+    const std::size_t first = scan.FindDigit(from);
+    if (first == NOT_FOUND) return false;
+    last = scan.LastDigit(first);
+    value = scan.ParseUnsignedBackward(last);
+    return true;
+}
+
+// One vertex record: "Vert" from `from`, then each axis letter and the real after it. Returns the
+// position of the z number, the place the next search starts from, or NOT_FOUND.
+std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v)
+{
+    std::size_t p = scan.Find("Vert", from);
+    for (const char letter : {'X', 'Y', 'Z'}) {
+        if (p != NOT_FOUND) p = scan.FindIf(p + 1, [letter](char c) { return c == letter; });
+        if (p != NOT_FOUND) p = scan.FindIf(p + 1, IsRealStart);
+        if (p == NOT_FOUND) return NOT_FOUND;
+        (letter == 'X' ? v.x : letter == 'Y' ? v.y : v.z) = scan.ParseAscReal(p);
+    }
+    return p;
+}
+
+void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
+{
+    // Counts header: "Vertices", the vertex count, "Face", the face count.
+    std::size_t p = scan.Find("Vertices", 0);
+    std::uint32_t vertexTotal = 0, faceTotal = 0;
+    std::size_t last = 0;
+    if (p == NOT_FOUND || !ReadCount(scan, p + 8, vertexTotal, last)) {
+        notes.Fault("no vertex count after \"Vertices\"");
+        return;
+    }
+    p = scan.Find("Face", last + 1);
+    if (p == NOT_FOUND || !ReadCount(scan, p + 4, faceTotal, last)) {
+        notes.Fault("no face count after \"Face\"");
+        return;
+    }
+    if (vertexTotal > MAX_VERTICES || faceTotal > MAX_FACES) {
+        std::string text = "the object's ";
+        AppendNumber(text, vertexTotal) += " vertices and ";
+        AppendNumber(text, faceTotal) += " faces pass the limit of ";
+        AppendNumber(text, MAX_VERTICES) += " each; nothing read";
+        notes.Fault(text);
+        notes.limitReached = true;
+        return;
+    }
+
+    p = scan.Find("Vert", last + 1); // the vertex-list marker
+    if (p == NOT_FOUND) {
+        notes.Fault("no vertex list after the counts");
+        return;
+    }
+    std::uint32_t i = 0;
+    for (; i < vertexTotal; ++i) {
+        p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i]);
+        if (p == NOT_FOUND) break;
+    }
+    model.vertexCount = static_cast<std::uint16_t>(i);
+    if (i < vertexTotal) {
+        std::string text = "vertex list ends after ";
+        AppendNumber(text, i) += " of ";
+        AppendNumber(text, vertexTotal) += " vertices";
+        notes.Fault(text);
+        return;
+    }
+
+    p = scan.Find("Face", p + 1); // the face-list marker
+    std::uint32_t stored = 0, j = 0;
+    for (; p != NOT_FOUND && j < faceTotal; ++j) {
+        p = scan.Find("Face", p + 1);
+        std::size_t from = NOT_FOUND;
+        if (p != NOT_FOUND) {
+            const std::size_t number = scan.FindDigit(p + 1); // the face's own number, ignored
+            if (number != NOT_FOUND)
+                from = scan.LastDigit(number) + 2; // e + 1, with e the byte after the number
+        }
+        std::uint32_t index[3];
+        for (int k = 0; k < 3 && from != NOT_FOUND; ++k) {
+            if (!ReadCount(scan, from, index[k], last))
+                from = NOT_FOUND;
+            else
+                from = last + 3; // the two bytes after an index are never looked at
+        }
+        if (from == NOT_FOUND) {
+            p = NOT_FOUND;
+            break;
+        }
+        p = last + 2;
+        if (index[0] >= vertexTotal || index[1] >= vertexTotal || index[2] >= vertexTotal) {
+            ++notes.droppedFaces;
+            continue;
+        }
+        Face& f = model.faces[stored++];
+        for (int k = 0; k < 3; ++k)
+            f.v[k] = static_cast<std::uint16_t>(index[k]);
+    }
+    model.faceCount = static_cast<std::uint16_t>(stored);
+    if (p == NOT_FOUND && j < faceTotal) {
+        std::string text = "face list ends after ";
+        AppendNumber(text, j) += " of ";
+        AppendNumber(text, faceTotal) += " faces";
+        notes.Fault(text);
+    }
+}
+
+} // namespace
+
+ModelReadResult ReadAscModel(std::span<const std::uint8_t> bytes, ModelStore& model)
+{
+    model.vertexCount = 0;
+    model.faceCount = 0;
+    ReadNotes notes;
+    const Scan scan{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}};
+    ReadMesh(scan, model, notes);
+    return FinishRead(std::move(notes));
+}
+
+} // namespace quorvex

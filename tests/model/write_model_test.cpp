@@ -1,0 +1,272 @@
+// Tests of the two exporters: exact bytes, round trips through both readers, and safe replacement.
+#include "model/write_3ds.h"
+#include "model/write_asc.h"
+
+#include <array>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "model/read_3ds.h"
+#include "model/read_asc.h"
+#include "model_fixtures.h"
+
+namespace quorvex::test {
+namespace {
+
+std::unique_ptr<ModelStore> ExampleMesh()
+{
+    auto model = NewStore();
+    model->vertexCount = 3;
+    model->faceCount = 1;
+    model->transformedVertices[0] = {450.0f, 300.0f, 1000.0f};
+    model->transformedVertices[1] = {-1.5f, 2.25f, 0.1f};
+    model->transformedVertices[2] = {123.456f, -0.0f, 1e-7f};
+    model->faces[0] = {{0, 1, 2}};
+    return model;
+}
+
+TEST(WriteAscModel, ExampleMeshGivesExactlyTheseLines)
+{
+    const std::string expected = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\r\n"
+                                 "Named Object: \"Object01\"\r\n"
+                                 "Tri-mesh, Vertices:  3 Faces:  1 \r\n"
+                                 "Vertex list: \r\n"
+                                 "Vertex  0:  X:  450.0 Y:  300.0 Z:  1000.0\r\n"
+                                 "Vertex  1:  X: -1.5 Y:  2.25 Z:  0.100000\r\n"
+                                 "Vertex  2:  X:  123.456001 Y: -0.0 Z:  0.000000\r\n"
+                                 "Face list: \r\n"
+                                 "Face 0:    A: 0  B:  1 C: 2  AB:1 BC:1 CA:1  \r\n"
+                                 "Material:\"r0g0b255a255\"\r\n";
+    EXPECT_EQ(BuildAscText(*ExampleMesh()), expected);
+}
+
+TEST(WriteAscModel, ExampleReadsBackAsTheWrittenDecimals)
+{
+    const std::string text = BuildAscText(*ExampleMesh());
+    const TailBytes bytes(text);
+    auto model = NewStore();
+    const ModelReadResult r = ReadAscModel(bytes.Span(), *model);
+    EXPECT_EQ(r.status, ModelReadStatus::Complete) << r.message;
+    ASSERT_EQ(model->vertexCount, 3);
+    ASSERT_EQ(model->faceCount, 1);
+    const Float3 expected[3] = {{450, 300, 1000}, {-1.5f, 2.25f, 0.1f}, {123.456001f, -0.0f, 0.0f}};
+    ExpectSameVertices(expected, model->vertices.data(), 3);
+    ExpectSameFaces(ExampleMesh()->faces.data(), model->faces.data(), 1);
+}
+
+TEST(WriteAscModel, RealsAreTruncatedExpansionsWithTheSignOverThePrecedingSpace)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5f, "  0.5"},
+        {2.25f, "  2.25"},
+        {450.0f, "  450.0"},
+        {0.0f, "  0.0"},
+        {-0.0f, " -0.0"},
+        {0.1f, "  0.100000"},        // 0.100000001490116...
+        {0.99999994f, "  0.999999"}, // truncated, never rounded up to 1.0
+        {-123.456f, " -123.456001"}, // 123.456001281738...
+        {1e-7f, "  0.000000"},
+        {1.0f / 64, "  0.015625"},
+        {4294967295.0f, "  4294967296.0"}, // the float is 2^32: past 32 bits, written in full
+        {3.0e38f, "  300000000549775575777803994281145270272.0"},
+        {INFINITY, "  0.0"},
+        {-NAN, " -0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out = "  ";
+        AppendReal(out, c.value);
+        EXPECT_EQ(out, c.text);
+    }
+}
+
+std::unique_ptr<ModelStore> RandomMesh(std::size_t vertices, std::size_t faces, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto model = NewStore();
+    model->vertexCount = static_cast<std::uint16_t>(vertices);
+    model->faceCount = static_cast<std::uint16_t>(faces);
+    // Multiples of 1/64 have at most six fraction digits, so the text holds them exactly.
+    std::uniform_int_distribution<int> coordinate(-2000 * 64, 2000 * 64);
+    for (std::size_t i = 0; i < vertices; ++i)
+        model->transformedVertices[i] = {coordinate(rng) / 64.0f, coordinate(rng) / 64.0f,
+                                         coordinate(rng) / 64.0f};
+    model->transformedVertices[0].y = -0.0f;
+    std::uniform_int_distribution<int> index(0, static_cast<int>(vertices) - 1);
+    for (std::size_t j = 0; j < faces; ++j)
+        for (std::uint16_t& v : model->faces[j].v)
+            v = static_cast<std::uint16_t>(index(rng));
+    return model;
+}
+
+void ExpectSameMesh(const ModelStore& written, const ModelStore& read)
+{
+    ASSERT_EQ(read.vertexCount, written.vertexCount);
+    ASSERT_EQ(read.faceCount, written.faceCount);
+    ExpectSameVertices(written.transformedVertices.data(), read.vertices.data(), written.vertexCount);
+    ExpectSameFaces(written.faces.data(), read.faces.data(), written.faceCount);
+}
+
+struct SizeCase {
+    const char* name;
+    std::size_t vertices, faces;
+};
+const SizeCase SIZES[] = {
+    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest mesh", MAX_VERTICES, MAX_FACES}};
+
+TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
+{
+    for (const SizeCase& c : SIZES) {
+        SCOPED_TRACE(c.name);
+        const auto written = RandomMesh(c.vertices, c.faces, 7);
+        auto read = NewStore();
+        const std::string text = BuildAscText(*written);
+        const TailBytes ascBytes(text);
+        EXPECT_EQ(ReadAscModel(ascBytes.Span(), *read).status, ModelReadStatus::Complete);
+        ExpectSameMesh(*written, *read);
+        const TailBytes image(Build3dsImage(*written));
+        EXPECT_EQ(Read3dsModel(image.Span(), *read).status, ModelReadStatus::Complete);
+        ExpectSameMesh(*written, *read);
+    }
+}
+
+TEST(Write3dsModel, KeepsEveryFloatBitForBit)
+{
+    auto written = RandomMesh(500, 300, 11);
+    std::mt19937 rng(3);
+    for (std::size_t i = 0; i < written->vertexCount; ++i) {
+        float* f = &written->transformedVertices[i].x;
+        for (int k = 0; k < 3; ++k)
+            f[k] = std::bit_cast<float>(static_cast<std::uint32_t>(rng())); // NaNs and denormals included
+    }
+    const TailBytes image(Build3dsImage(*written));
+    auto read = NewStore();
+    EXPECT_EQ(Read3dsModel(image.Span(), *read).status, ModelReadStatus::Complete);
+    ExpectSameMesh(*written, *read);
+}
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+TEST(Write3dsModel, ChunkLengthsFollowFromTheCounts)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t vertices, faces;
+        std::array<std::uint32_t, 6> lengths; // main, editor, object, mesh, vertex list, face list
+    };
+    const Case cases[] = {
+        {"one vertex and one face", 1, 1, {61, 55, 49, 42, 20, 16}},
+        {"tetrahedron", 4, 4, {121, 115, 109, 102, 56, 40}},
+        {"empty mesh", 0, 0, {41, 35, 29, 22, 8, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = NewStore();
+        model->vertexCount = c.vertices;
+        model->faceCount = c.faces;
+        const std::vector<std::uint8_t> image = Build3dsImage(*model);
+        ASSERT_EQ(image.size(), c.lengths[0]);
+        const std::size_t faceList = 33 + 12 * std::size_t{c.vertices};
+        const std::size_t at[6] = {2, 8, 14, 21, 27, faceList + 2};
+        const std::uint16_t ids[6] = {0x4D4D, 0x3D3D, 0x4000, 0x4100, 0x4110, 0x4120};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(U32At(image, at[k]), c.lengths[k]) << "chunk " << k;
+            EXPECT_EQ(image[at[k] - 2] | image[at[k] - 1] << 8, ids[k]) << "chunk " << k;
+        }
+        EXPECT_EQ(image[18], 0); // empty name
+    }
+}
+
+class ExportDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quorvex_export_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Contents(const std::filesystem::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::size_t Entries() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(ExportDir, WritersReplaceAnEarlierFileWithTheirWholeOutput)
+{
+    const auto model = RandomMesh(40, 70, 5);
+    for (const char* name : {"object.asc", "object.3ds"}) {
+        std::ofstream(dir / name) << "earlier export, longer than nothing";
+    }
+    const ModelWriteResult asc = WriteAscModel(*model, dir / "object.asc");
+    const ModelWriteResult tds = Write3dsModel(*model, dir / "object.3ds");
+    EXPECT_TRUE(asc.ok) << asc.message;
+    EXPECT_TRUE(tds.ok) << tds.message;
+    EXPECT_EQ(Contents(dir / "object.asc"), BuildAscText(*model));
+    const std::vector<std::uint8_t> image = Build3dsImage(*model);
+    EXPECT_EQ(Contents(dir / "object.3ds"), std::string(image.begin(), image.end()));
+    EXPECT_EQ(Entries(), 2u); // no temporary file left beside them
+}
+
+TEST_F(ExportDir, AFailedWriteLeavesTheEarlierFileWholeAndNothingBeside)
+{
+    const auto model = RandomMesh(400, 700, 5);
+    const std::string earlier(5000, 'e');
+    std::ofstream(dir / "object.asc") << earlier;
+
+    // The file size limit makes the write fail part way, after the new file has been started.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ModelWriteResult r = WriteAscModel(*model, dir / "object.asc");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("object.asc"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+    EXPECT_EQ(Contents(dir / "object.asc"), earlier);
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ExportDir, TargetsThatCannotBeReplacedAreReportedAndLeftAlone)
+{
+    const auto model = RandomMesh(4, 4, 5);
+    std::filesystem::create_directory(dir / "object.3ds");
+    std::ofstream(dir / "object.3ds" / "inside") << "x";
+    const ModelWriteResult intoDirectory = Write3dsModel(*model, dir / "object.3ds");
+    EXPECT_FALSE(intoDirectory.ok);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "object.3ds"));
+    EXPECT_EQ(Entries(), 1u);
+
+    const ModelWriteResult noFolder = WriteAscModel(*model, dir / "missing" / "object.asc");
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_NE(noFolder.message.find("missing/object.asc"), std::string::npos) << noFolder.message;
+}
+
+} // namespace
+} // namespace quorvex::test
