@@ -115,7 +115,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
             return Fail("unknown option '" + option + "' (see --help)");
         }
     }
-    if (options.headless && !options.frames) options.frames = 1;
+    if (options.info && !options.modelPath)
+        return Fail("--info needs a MODEL file");
+    if (options.headless && options.scene == SceneLoadedModel && !options.modelPath && !options.help &&
+        !options.version)
+        return Fail("--headless shows the model scene only with a MODEL file (or choose another --scene)");
+    if (options.headless && !options.frames)
+        options.frames = 1;
     return result;
 }
 

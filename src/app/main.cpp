@@ -51,7 +51,9 @@ std::string FloatText(float v)
 
 std::string PointText(const Float3& p)
 {
-    return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
+    std::string text = "(";
+    text.append(FloatText(p.x)).append(", ").append(FloatText(p.y)).append(", ").append(FloatText(p.z));
+    return text.append(")");
 }
 
 int PrintModelInfo(const std::string& path)

@@ -178,7 +178,10 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
             p = NOT_FOUND;
             break;
         }
-        p = last + 2;
+        // The next record is searched from right after the third index. Searching only from two bytes
+        // further on, as the index separators are skipped, would hide the next "Face" of a file with
+        // bare LF line ends and lose every other face; in CR LF files nothing can start in between.
+        p = last;
         if (index[0] >= vertexTotal || index[1] >= vertexTotal || index[2] >= vertexTotal) {
             ++notes.droppedFaces;
             continue;

@@ -80,11 +80,12 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         std::string message;
     };
     const Case cases[] = {
-        {"--headless --mode 20", "--mode"},
+        {"--headless --scene emblem --mode 20", "--mode"},
+        {"--headless", "MODEL"},
         {"--headless --wobble", "--wobble"},
-        {"--headless --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
+        {"--headless --scene emblem --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
          script.string() + ":line 3: unknown key 'Return'"},
-        {"--headless --events /nonexistent/events.txt", "cannot read '/nonexistent/events.txt'"},
+        {"--headless --scene emblem --events /nonexistent/events.txt", "cannot read '/nonexistent/events.txt'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -66,12 +66,11 @@ TEST(ReadAscModel, ScansKeywordsAndSkipsEverythingElse)
              "Face list:\nFace 0: A:0 B:4294967296 C:2\r\n"
              "Face 1: A:2 B:1 C:0\r\n",
          Mesh(TRIANGLE, {{2, 1, 0}}, ModelReadStatus::Damaged, 1)},
-        // The two unexamined bytes after the last index hold "\nF" here, so the search for the next
-        // record starts inside "Face 1" and finds "Face 2".
-        {"LF right after the last index hides the next face line",
-         "Vertices: 3 Faces: 2\nVertex list:\n" + VERTICES +
+        // With bare LF line ends the next "Face" starts two bytes after the last index; no face is lost.
+        {"LF right after the last index",
+         "Vertices: 3 Faces: 3\nVertex list:\n" + VERTICES +
              "Face list:\nFace 0: A:0 B:1 C:2\nFace 1: A:2 B:1 C:0\nFace 2: A:1 B:2 C:0\n",
-         Mesh(TRIANGLE, {{0, 1, 2}, {1, 2, 0}})},
+         Mesh(TRIANGLE, {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}})},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
