@@ -1,0 +1,109 @@
+// Face and vertex normals: the tetrahedron's values and the degenerate faces.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/built_in_meshes.h"
+#include "model/normals.h"
+
+namespace quorvex {
+namespace {
+
+void ExpectNear(const Float3& actual, const Float3& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+}
+
+void ExpectExact(const Float3& actual, const Float3& expected)
+{
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.z, expected.z);
+}
+
+TEST(Normals, TetrahedronAfterUnitScaling)
+{
+    auto model = std::make_unique<ModelStore>();
+    LoadTetrahedron(*model);
+    NormalizeToUnit(model->vertices.data(), model->vertexCount);
+    ComputeFaceNormals(*model);
+    ComputeVertexNormals(*model);
+    ExpectExact(model->faceNormals[3], {0.0f, 1.0f, 0.0f});
+    ExpectNear(model->faceNormals[0], {0.0f, -0.447214f, -0.894427f});
+    ExpectNear(model->faceNormals[1], {0.872872f, -0.218218f, 0.436436f});
+    ExpectNear(model->faceNormals[2], {-0.872872f, -0.218218f, 0.436436f});
+    ExpectNear(model->vertexNormals[3], {0.0f, 0.542413f, 0.840112f});
+    ExpectNear(model->vertexNormals[2], {0.0f, -0.999703f, -0.024387f});
+}
+
+// A small mesh by hand: vertices 0..5 and the faces under test.
+class HandMesh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model = std::make_unique<ModelStore>();
+        const Float3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {0, 0, 1}, {7, 7, 7}};
+        std::copy(std::begin(points), std::end(points), model->vertices.begin());
+        model->vertexCount = 6;
+        // Stale values from an earlier mesh must not leak into the results.
+        model->vertexNormals.fill({9.0f, 9.0f, 9.0f});
+        model->faceNormals.fill({9.0f, 9.0f, 9.0f});
+    }
+    void Faces(std::initializer_list<Face> faces)
+    {
+        std::copy(faces.begin(), faces.end(), model->faces.begin());
+        model->faceCount = static_cast<std::uint16_t>(faces.size());
+        ComputeFaceNormals(*model);
+        ComputeVertexNormals(*model);
+    }
+    std::unique_ptr<ModelStore> model;
+};
+
+TEST_F(HandMesh, CollinearFaceHasZeroNormalButStillCounts)
+{
+    // Face 0 is collinear (0, 1 and 1 + 1 on the x axis is vertex 1 twice); face 1 lies in z = 0.
+    Faces({{{0, 1, 1}}, {{0, 1, 2}}});
+    ExpectExact(model->faceNormals[0], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->faceNormals[1], {0.0f, 0.0f, 1.0f});
+    // Vertex 0: (0 + (0, 0, 1)) / 2 normalised is still (0, 0, 1); a zero face must not make it NaN.
+    ExpectExact(model->vertexNormals[0], {0.0f, 0.0f, 1.0f});
+}
+
+TEST_F(HandMesh, OppositeFacesCancel)
+{
+    Faces({{{0, 1, 2}}, {{0, 2, 1}}});
+    ExpectExact(model->vertexNormals[0], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->vertexNormals[1], {0.0f, 0.0f, 0.0f});
+}
+
+// Faces (v, v, w) and (v, w, v) add their normal to v once: with (0, 0, 1) once and (0, 0, -1) counted
+// twice the mean would point down; counted once each it cancels.
+TEST_F(HandMesh, RepeatedIndexCountsOnce)
+{
+    Faces({{{0, 1, 2}}, {{0, 0, 3}}, {{3, 0, 3}}, {{0, 2, 1}}});
+    ExpectExact(model->faceNormals[1], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->vertexNormals[0], {0.0f, 0.0f, 0.0f});
+    // Vertex 3 only in zero-normal faces.
+    ExpectExact(model->vertexNormals[3], {0.0f, 0.0f, 0.0f});
+}
+
+TEST_F(HandMesh, UnusedVertexGetsZero)
+{
+    Faces({{{0, 1, 2}}});
+    ExpectExact(model->vertexNormals[5], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->vertexNormals[2], {0.0f, 0.0f, 1.0f});
+}
+
+// Vertex 0 in faces of normals (0, 0, 1) and, from (0, 0, 1) x (1, 0, -1), (0, 1, 0): mean (0, 1/2, 1/2).
+TEST_F(HandMesh, VertexNormalIsTheNormalisedMean)
+{
+    Faces({{{0, 1, 2}}, {{0, 4, 1}}});
+    ExpectExact(model->faceNormals[1], {0.0f, 1.0f, 0.0f});
+    ExpectNear(model->vertexNormals[0], {0.0f, 0.707107f, 0.707107f});
+    ExpectExact(model->vertexNormals[4], {0.0f, 1.0f, 0.0f});
+}
+
+} // namespace
+} // namespace quorvex
