@@ -78,13 +78,25 @@ TEST_F(HandMesh, OppositeFacesCancel)
     ExpectExact(model->vertexNormals[1], {0.0f, 0.0f, 0.0f});
 }
 
-// Faces (v, v, w) and (v, w, v) add their normal to v once: with (0, 0, 1) once and (0, 0, -1) counted
-// twice the mean would point down; counted once each it cancels.
+// A face naming a vertex twice has a zero normal, so counting it twice shows only in the count that the
+// sum is divided by, which changes the last bits after normalisation. Vertex 0 is named by two real faces
+// and by (0, 0, 3) and (3, 0, 3): the mean is the sum / 4, not / 6.
 TEST_F(HandMesh, RepeatedIndexCountsOnce)
 {
-    Faces({{{0, 1, 2}}, {{0, 0, 3}}, {{3, 0, 3}}, {{0, 2, 1}}});
-    ExpectExact(model->faceNormals[1], {0.0f, 0.0f, 0.0f});
-    ExpectExact(model->vertexNormals[0], {0.0f, 0.0f, 0.0f});
+    model->vertices[5] = {1.0f, 3.0f, 0.5f};
+    Faces({{{0, 1, 2}}, {{0, 4, 5}}, {{0, 0, 3}}, {{3, 0, 3}}});
+    ExpectExact(model->faceNormals[2], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->faceNormals[3], {0.0f, 0.0f, 0.0f});
+    const Float3 n0 = model->faceNormals[0], n1 = model->faceNormals[1];
+    const Float3 sum{n0.x + n1.x, n0.y + n1.y, n0.z + n1.z};
+    const auto mean = [&](float count) {
+        Float3 m{sum.x / count, sum.y / count, sum.z / count};
+        NormalizeVector(m);
+        return m;
+    };
+    const Float3 once = mean(4.0f), twice = mean(6.0f);
+    ASSERT_TRUE(once.x != twice.x || once.y != twice.y || once.z != twice.z) << "case cannot tell the counts apart";
+    ExpectExact(model->vertexNormals[0], once);
     // Vertex 3 only in zero-normal faces.
     ExpectExact(model->vertexNormals[3], {0.0f, 0.0f, 0.0f});
 }
@@ -92,7 +104,7 @@ TEST_F(HandMesh, RepeatedIndexCountsOnce)
 TEST_F(HandMesh, UnusedVertexGetsZero)
 {
     Faces({{{0, 1, 2}}});
-    ExpectExact(model->vertexNormals[5], {0.0f, 0.0f, 0.0f});
+    ExpectExact(model->vertexNormals[4], {0.0f, 0.0f, 0.0f});
     ExpectExact(model->vertexNormals[2], {0.0f, 0.0f, 1.0f});
 }
 
