@@ -13,10 +13,10 @@ namespace quorvex {
 // Channel arrays are indexed blue, green, red; every value is 0..255 and, per channel,
 // diffuse + ambient + highlight > 0 (the divisor of ShadeLight).
 struct Light {
-    Float3 direction;                  // from the surface toward the light, in the frame of the rotated normals
-    std::uint16_t diffuse[3] = {};     // weight of the term proportional to the intensity d
-    std::uint16_t ambient[3] = {};     // weight of the constant term
-    std::uint16_t highlight[3] = {};   // weight of d^n, and the channel's value at d = 1
+    Float3 direction;                // from the surface toward the light, in the frame of the rotated normals
+    std::uint16_t diffuse[3] = {};   // weight of the term proportional to the intensity d
+    std::uint16_t ambient[3] = {};   // weight of the constant term
+    std::uint16_t highlight[3] = {}; // weight of d^n, and the channel's value at d = 1
     std::uint16_t shininessSelector = 5; // 255 selects the exponent 64, anything else 8
 };
 

@@ -7,6 +7,7 @@
 #include "math/rounding.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
+#include "raster/triangle_kernels.h"
 
 namespace quorvex {
 
@@ -52,10 +53,62 @@ void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         for (std::uint16_t index : model.faces[f].v) {
             const ScreenPoint p = ToScreenPoint(model.transformedVertices[index]);
-            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
-                break;
+            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT)) break;
             buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
         }
+    }
+}
+
+// The light-map element for a normal's x and y: 255 n + 255 rounded. A unit normal gives 0..510; the
+// clamp keeps non-unit and NaN normals from bad model files inside the map (NaN rounds to -32768, so 0).
+std::int32_t LightMapIndex(float nx, float ny)
+{
+    const std::int32_t u =
+        std::clamp<std::int32_t>(RoundToInt16(255.0f * nx + 255.0f), 0, LIGHT_MAP_SIZE - 1);
+    const std::int32_t v =
+        std::clamp<std::int32_t>(RoundToInt16(255.0f * ny + 255.0f), 0, LIGHT_MAP_SIZE - 1);
+    return v * LIGHT_MAP_SIZE + u;
+}
+
+// Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
+// rotated normals (not normalised again, so differing normals read nearer the map's centre).
+void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers, RowRange rows)
+{
+    const auto fill = ActiveKernels().flat;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const Face& face = model.faces[f];
+        FlatTriangle tri;
+        for (int k = 0; k < 3; ++k) {
+            const Float3& p = model.transformedVertices[face.v[k]];
+            tri.v[k] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
+        }
+        const Float3& n0 = model.transformedNormals[face.v[0]];
+        const Float3& n1 = model.transformedNormals[face.v[1]];
+        const Float3& n2 = model.transformedNormals[face.v[2]];
+        const float mx = (n0.x + n1.x + n2.x) / 3.0f;
+        const float my = (n0.y + n1.y + n2.y) / 3.0f;
+        const std::uint32_t colour = sphereMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
+        fill(buffers, tri, {colour}, rows);
+    }
+}
+
+// Gouraud faces: each corner's colour is the sphere-map texel at its rotated normal.
+void DrawGouraudFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers,
+                      RowRange rows)
+{
+    const auto fill = ActiveKernels().gouraud;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const Face& face = model.faces[f];
+        GouraudTriangle tri;
+        for (int k = 0; k < 3; ++k) {
+            const Float3& p = model.transformedVertices[face.v[k]];
+            const Float3& n = model.transformedNormals[face.v[k]];
+            const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
+            tri.v[k] = MakeGouraudVertex(
+                ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
+                static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
+        }
+        fill(buffers, tri, {}, rows);
     }
 }
 
@@ -72,8 +125,7 @@ void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
         const Face& face = model.faces[f];
         const ScreenPoint p0 = ToScreenPoint(model.transformedVertices[face.v[0]]);
         const ScreenPoint p1 = ToScreenPoint(model.transformedVertices[face.v[1]]);
-        if (InsideFrame(p0) && InsideFrame(p1))
-            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+        if (InsideFrame(p0) && InsideFrame(p1)) DrawLine(target, p0.x, p0.y, p1.x, p1.y);
     }
 }
 
@@ -81,7 +133,6 @@ void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
 
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
 {
-    (void)maps; // read by the shading modes
     if (view.fadeTrails)
         FadeFrame(buffers.pixels.data(), 1);
     else
@@ -102,6 +153,12 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     case ModeNodes:
         DrawNodes(model, buffers);
         break;
+    case ModeFlat:
+        DrawFlatFaces(model, maps.sphereLightMap, buffers, {});
+        break;
+    case ModeGouraud:
+        DrawGouraudFaces(model, maps.sphereLightMap, buffers, {});
+        break;
     case ModeSimpleLine:
         DrawSimpleLines(model, buffers);
         break;
@@ -109,8 +166,7 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         break; // modes whose rasterizers are not built yet draw nothing
     }
 
-    if (view.drawSelectionFrame)
-        DrawSelectionFrame(model, view.selectedBody, buffers);
+    if (view.drawSelectionFrame) DrawSelectionFrame(model, view.selectedBody, buffers);
 }
 
 void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)

@@ -28,6 +28,7 @@ inline FlatTriangle MakeFlatTriangle(ScreenPoint p0, ScreenPoint p1, ScreenPoint
 
 // Fills the triangle with colour | 0xFF000000 (colour is 0x00RRGGBB or already 0xFFRRGGBB), depth-tested,
 // on the rows of `rows` only. Any coordinates are accepted; nothing outside the frame is written.
-void FillFlatTriangle(FrameBuffers& buffers, const FlatTriangle& tri, std::uint32_t colour, RowRange rows = {});
+void FillFlatTriangle(FrameBuffers& buffers, const FlatTriangle& tri, std::uint32_t colour,
+                      RowRange rows = {});
 
 } // namespace quorvex

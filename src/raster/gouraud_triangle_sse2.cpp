@@ -26,7 +26,8 @@ I32x4 PackPixels(I32x4 blue, I32x4 green, I32x4 red)
 }
 
 struct GouraudSpanSse2 {
-    static void Draw(const SpanArgs<GouraudFill::ATTRS>& s, const GouraudFill::Constants& k, FrameBuffers& buffers)
+    static void Draw(const SpanArgs<GouraudFill::ATTRS>& s, const GouraudFill::Constants& k,
+                     FrameBuffers& buffers)
     {
         using G = GouraudFill;
         const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;

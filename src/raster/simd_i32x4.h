@@ -17,12 +17,27 @@ struct I32x4 {
     __m128i v;
 };
 
-inline I32x4 operator+(I32x4 a, I32x4 b) { return {_mm_add_epi32(a.v, b.v)}; }
-inline I32x4 operator&(I32x4 a, I32x4 b) { return {_mm_and_si128(a.v, b.v)}; }
-inline I32x4 operator|(I32x4 a, I32x4 b) { return {_mm_or_si128(a.v, b.v)}; }
+inline I32x4 operator+(I32x4 a, I32x4 b)
+{
+    return {_mm_add_epi32(a.v, b.v)};
+}
+inline I32x4 operator&(I32x4 a, I32x4 b)
+{
+    return {_mm_and_si128(a.v, b.v)};
+}
+inline I32x4 operator|(I32x4 a, I32x4 b)
+{
+    return {_mm_or_si128(a.v, b.v)};
+}
 
-inline I32x4 Broadcast(std::int32_t a) { return {_mm_set1_epi32(a)}; }
-inline I32x4 Broadcast(std::uint32_t a) { return Broadcast(static_cast<std::int32_t>(a)); }
+inline I32x4 Broadcast(std::int32_t a)
+{
+    return {_mm_set1_epi32(a)};
+}
+inline I32x4 Broadcast(std::uint32_t a)
+{
+    return Broadcast(static_cast<std::int32_t>(a));
+}
 
 // Lane i holds start + i * step, modulo 2^32 like the scalar recurrence.
 inline I32x4 Ramp(Fixed8 start, Fixed8 step)
@@ -32,20 +47,31 @@ inline I32x4 Ramp(Fixed8 start, Fixed8 step)
                            static_cast<std::int32_t>(s + 2 * d), static_cast<std::int32_t>(s + 3 * d))};
 }
 
-inline I32x4 LoadUnaligned(const void* p) { return {_mm_loadu_si128(static_cast<const __m128i*>(p))}; }
-inline void StoreUnaligned(void* p, I32x4 a) { _mm_storeu_si128(static_cast<__m128i*>(p), a.v); }
+inline I32x4 LoadUnaligned(const void* p)
+{
+    return {_mm_loadu_si128(static_cast<const __m128i*>(p))};
+}
+inline void StoreUnaligned(void* p, I32x4 a)
+{
+    _mm_storeu_si128(static_cast<__m128i*>(p), a.v);
+}
 
 // All ones in lanes where a < b as signed 32-bit values.
-inline I32x4 CompareLess(I32x4 a, I32x4 b) { return {_mm_cmplt_epi32(a.v, b.v)}; }
-inline bool AnyLane(I32x4 mask) { return _mm_movemask_epi8(mask.v) != 0; }
+inline I32x4 CompareLess(I32x4 a, I32x4 b)
+{
+    return {_mm_cmplt_epi32(a.v, b.v)};
+}
+inline bool AnyLane(I32x4 mask)
+{
+    return _mm_movemask_epi8(mask.v) != 0;
+}
 // a where mask is set, else b.
 inline I32x4 Select(I32x4 mask, I32x4 a, I32x4 b)
 {
     return {_mm_or_si128(_mm_and_si128(mask.v, a.v), _mm_andnot_si128(mask.v, b.v))};
 }
 
-template <int N>
-inline I32x4 ShiftRightLogical(I32x4 a)
+template <int N> inline I32x4 ShiftRightLogical(I32x4 a)
 {
     return {_mm_srli_epi32(a.v, N)};
 }
@@ -59,6 +85,9 @@ inline std::int32_t Lane(I32x4 a, int i)
 
 // Writes a's passing lanes to p and keeps the others: the span owns its cells while it runs, so a load,
 // a select and a full store change exactly the cells a byte-masked store would.
-inline void StoreWhere(void* p, I32x4 mask, I32x4 a) { StoreUnaligned(p, Select(mask, a, LoadUnaligned(p))); }
+inline void StoreWhere(void* p, I32x4 mask, I32x4 a)
+{
+    StoreUnaligned(p, Select(mask, a, LoadUnaligned(p)));
+}
 
 } // namespace quorvex::sse2

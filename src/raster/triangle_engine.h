@@ -1,4 +1,5 @@
-// The triangle engine shared by every filler: vertex ordering, rejection, side stepping, span rules, depth test.
+// The triangle engine shared by every filler: vertex ordering, rejection, side stepping, span rules, depth
+// test.
 #pragma once
 
 #include <algorithm>
@@ -20,21 +21,18 @@ struct RowRange {
 };
 
 // Vertex as a filler receives it: a screen point and N signed 16-bit attributes, a[0] being the depth.
-template <int N>
-struct VertexIn {
+template <int N> struct VertexIn {
     ScreenPoint p;
     std::int16_t a[N] = {};
 };
 
-template <int N>
-struct TriangleIn {
+template <int N> struct TriangleIn {
     VertexIn<N> v[3];
 };
 
 // One span after the span rules: pixels xFirst .. xFirst + count - 1 of row, inside the frame, count > 0.
 // start[i] is attribute i at xFirst (24.8), step[i] its advance per pixel; start[0] is the depth.
-template <int N>
-struct SpanArgs {
+template <int N> struct SpanArgs {
     std::int32_t row = 0;
     std::int32_t xFirst = 0;
     std::int32_t count = 0;
@@ -66,25 +64,40 @@ struct TruncatingStep {
     }
     static Fixed8 Span(Fixed8 diff, std::int32_t n) { return TruncDiv(diff, n); }
     // Closed form of `rows` additions of step; exact, as integer recurrences are.
-    static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows) { return WrapAdd(start, WrapMul(step, rows)); }
+    static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
+    {
+        return WrapAdd(start, WrapMul(step, rows));
+    }
 };
 
 // A filler: its attributes, their stepping, the bits of a side value that reach the span, and its pixel.
 // SPAN_MASK[i] keeps the bits of attribute i that a span receives from a side and that the left clip
 // advances it by: ~0 keeps the fraction, ~0xFF passes only the integer part (the Gouraud channels).
 template <class F>
-concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::int16_t v, std::int32_t n) {
-    { F::ATTRS } -> std::convertible_to<int>;
-    { F::SPAN_MASK[0] } -> std::convertible_to<std::uint32_t>;
-    { F::Step::Edge(v, v, n) } -> std::same_as<Fixed8>;
-    { F::Step::Span(n, n) } -> std::same_as<Fixed8>;
-    { F::Step::Advance(n, n, n) } -> std::same_as<Fixed8>;
-    { F::Shade(a, k) } -> std::same_as<std::uint32_t>;
+concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::int16_t v, std::int32_t n)
+{
+    {
+        F::ATTRS
+        } -> std::convertible_to<int>;
+    {
+        F::SPAN_MASK[0]
+        } -> std::convertible_to<std::uint32_t>;
+    {
+        F::Step::Edge(v, v, n)
+        } -> std::same_as<Fixed8>;
+    {
+        F::Step::Span(n, n)
+        } -> std::same_as<Fixed8>;
+    {
+        F::Step::Advance(n, n, n)
+        } -> std::same_as<Fixed8>;
+    {
+        F::Shade(a, k)
+        } -> std::same_as<std::uint32_t>;
 };
 
 // The plain one-pixel span through the filler's Shade: the reference every faster span must equal.
-template <Filler F>
-struct ReferenceSpan {
+template <Filler F> struct ReferenceSpan {
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
         const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
@@ -105,10 +118,10 @@ struct ReferenceSpan {
 
 // Draws the pixels from `from` on of a span whose first pixels another kernel has drawn.
 template <Filler F, class Span>
-void DrawSpanTail(SpanArgs<F::ATTRS> s, std::int32_t from, const typename F::Constants& k, FrameBuffers& buffers)
+void DrawSpanTail(SpanArgs<F::ATTRS> s, std::int32_t from, const typename F::Constants& k,
+                  FrameBuffers& buffers)
 {
-    if (from >= s.count)
-        return;
+    if (from >= s.count) return;
     for (int i = 0; i < F::ATTRS; ++i)
         s.start[i] = WrapAdd(s.start[i], WrapMul(s.step[i], from));
     s.xFirst += from;
@@ -118,26 +131,22 @@ void DrawSpanTail(SpanArgs<F::ATTRS> s, std::int32_t from, const typename F::Con
 
 namespace engine_detail {
 
-template <int N>
-struct Side {
+template <int N> struct Side {
     Fixed8 x = 0; // 24.8
     Fixed8 a[N] = {};
 };
 
-template <int N>
-struct Edge {
+template <int N> struct Edge {
     std::int32_t dy = 0; // rows from its upper to its lower vertex
     Fixed8 dx = 0;       // steps per row, 24.8
     Fixed8 da[N] = {};
 };
 
-template <class F>
-Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const VertexIn<F::ATTRS>& q)
+template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const VertexIn<F::ATTRS>& q)
 {
     Edge<F::ATTRS> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
-    if (e.dy == 0)
-        return e; // no height: every step 0
+    if (e.dy == 0) return e; // no height: every step 0
     e.dx = TruncatingStep::Edge(p.p.x, q.p.x, e.dy);
     for (int i = 0; i < F::ATTRS; ++i)
         e.da[i] = F::Step::Edge(p.a[i], q.a[i], e.dy);
@@ -155,8 +164,7 @@ Side<F::ATTRS> SideAt(const VertexIn<F::ATTRS>& v, const Edge<F::ATTRS>& e, std:
     return s;
 }
 
-template <class F>
-void StepSide(Side<F::ATTRS>& s, const Edge<F::ATTRS>& e)
+template <class F> void StepSide(Side<F::ATTRS>& s, const Edge<F::ATTRS>& e)
 {
     s.x = WrapAdd(s.x, e.dx);
     for (int i = 0; i < F::ATTRS; ++i)
@@ -170,15 +178,13 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
 {
     const std::int32_t xA = sideA.x >> 8;
     const std::int32_t xB = sideB.x >> 8;
-    if (xA == xB)
-        return;
+    if (xA == xB) return;
     const bool aIsLeft = xA < xB;
     const Side<F::ATTRS>& left = aIsLeft ? sideA : sideB;
     const Side<F::ATTRS>& right = aIsLeft ? sideB : sideA;
     std::int32_t xL = aIsLeft ? xA : xB;
     std::int32_t xR = aIsLeft ? xB : xA;
-    if (xL > FRAME_WIDTH - 1 || xR <= 0)
-        return;
+    if (xL > FRAME_WIDTH - 1 || xR <= 0) return;
     SpanArgs<F::ATTRS> s;
     s.row = row;
     // |xL|, |xR| < 2^24, so n fits; the steps come from the unclipped span.
@@ -193,7 +199,8 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     // the fraction the mask drops).
     if (xL < 0) {
         for (int i = 0; i < F::ATTRS; ++i) {
-            const std::uint32_t advance = static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
+            const std::uint32_t advance =
+                static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
             s.start[i] = WrapAdd(s.start[i], static_cast<Fixed8>(advance));
         }
         xL = 0;
@@ -208,20 +215,18 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
 // and edge, with its start row.
 template <class F, class Span>
 inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const VertexIn<F::ATTRS>& longStart,
-                     const Edge<F::ATTRS>& longEdge, std::int32_t longRow0, const VertexIn<F::ATTRS>& shortStart,
-                     const Edge<F::ATTRS>& shortEdge, std::int32_t shortRow0, const typename F::Constants& k,
-                     FrameBuffers& buffers)
+                     const Edge<F::ATTRS>& longEdge, std::int32_t longRow0,
+                     const VertexIn<F::ATTRS>& shortStart, const Edge<F::ATTRS>& shortEdge,
+                     std::int32_t shortRow0, const typename F::Constants& k, FrameBuffers& buffers)
 {
     const std::int32_t first = std::max({yFrom, rows.first, 0});
     const std::int32_t end = std::min({yTo, rows.end, FRAME_HEIGHT});
-    if (first >= end)
-        return;
+    if (first >= end) return;
     Side<F::ATTRS> longSide = SideAt<F>(longStart, longEdge, first - longRow0);
     Side<F::ATTRS> shortSide = SideAt<F>(shortStart, shortEdge, first - shortRow0);
     for (std::int32_t y = first;;) {
         DrawRow<F, Span>(y, longSide, shortSide, k, buffers);
-        if (++y == end)
-            break;
+        if (++y == end) break;
         StepSide<F>(longSide, longEdge);
         StepSide<F>(shortSide, shortEdge);
     }
@@ -243,16 +248,14 @@ void FillTriangle(FrameBuffers& buffers, const TriangleIn<F::ATTRS>& tri, const 
     // Exchange pairs out of order, restarting after a second-pair exchange: equal y never exchange, so
     // among equal y the input order stays.
     for (;;) {
-        if (v0->p.y > v1->p.y)
-            std::swap(v0, v1);
+        if (v0->p.y > v1->p.y) std::swap(v0, v1);
         if (v1->p.y > v2->p.y) {
             std::swap(v1, v2);
             continue;
         }
         break;
     }
-    if ((v0->p.x < 0 && v1->p.x < 0 && v2->p.x < 0) || (v0->p.y < 0 && v1->p.y < 0 && v2->p.y < 0))
-        return;
+    if ((v0->p.x < 0 && v1->p.x < 0 && v2->p.x < 0) || (v0->p.y < 0 && v1->p.y < 0 && v2->p.y < 0)) return;
     const std::int32_t yTop = v0->p.y, yMid = v1->p.y, yBottom = v2->p.y;
     if (yBottom <= std::max(rows.first, 0) || yTop >= std::min(rows.end, FRAME_HEIGHT))
         return; // no row of the triangle is in the band (also the case of three equal y)
@@ -260,7 +263,8 @@ void FillTriangle(FrameBuffers& buffers, const TriangleIn<F::ATTRS>& tri, const 
     const auto upperEdge = engine_detail::MakeEdge<F>(*v0, *v1);
     const auto lowerEdge = engine_detail::MakeEdge<F>(*v1, *v2);
     engine_detail::DrawPart<F, Span>(yTop, yMid, rows, *v0, longEdge, yTop, *v0, upperEdge, yTop, k, buffers);
-    engine_detail::DrawPart<F, Span>(yMid, yBottom, rows, *v0, longEdge, yTop, *v1, lowerEdge, yMid, k, buffers);
+    engine_detail::DrawPart<F, Span>(yMid, yBottom, rows, *v0, longEdge, yTop, *v1, lowerEdge, yMid, k,
+                                     buffers);
 }
 
 } // namespace quorvex

@@ -1,4 +1,5 @@
-// The table of triangle kernels, chosen once from the processor's features or forced for tests and benchmarks.
+// The table of triangle kernels, chosen once from the processor's features or forced for tests and
+// benchmarks.
 #pragma once
 
 #include "raster/flat_triangle.h"

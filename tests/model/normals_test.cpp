@@ -95,7 +95,8 @@ TEST_F(HandMesh, RepeatedIndexCountsOnce)
         return m;
     };
     const Float3 once = mean(4.0f), twice = mean(6.0f);
-    ASSERT_TRUE(once.x != twice.x || once.y != twice.y || once.z != twice.z) << "case cannot tell the counts apart";
+    ASSERT_TRUE(once.x != twice.x || once.y != twice.y || once.z != twice.z)
+        << "case cannot tell the counts apart";
     ExpectExact(model->vertexNormals[0], once);
     // Vertex 3 only in zero-normal faces.
     ExpectExact(model->vertexNormals[3], {0.0f, 0.0f, 0.0f});

@@ -1,4 +1,5 @@
-// Test helpers for whole frames: a cleared pair of buffers and a bit-for-bit comparison naming the first difference.
+// Test helpers for whole frames: a cleared pair of buffers and a bit-for-bit comparison naming the first
+// difference.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ inline ::testing::AssertionResult SameFrame(const FrameBuffers& a, const FrameBu
         if (a.pixels[i] != b.pixels[i] || a.depth[i] != b.depth[i]) {
             std::ostringstream out;
             out << "first difference at (" << i % FRAME_WIDTH << ", " << i / FRAME_WIDTH << "): pixel 0x"
-                << std::hex << a.pixels[i] << " vs 0x" << b.pixels[i] << ", depth 0x" << a.depth[i] << " vs 0x"
-                << b.depth[i];
+                << std::hex << a.pixels[i] << " vs 0x" << b.pixels[i] << ", depth 0x" << a.depth[i]
+                << " vs 0x" << b.depth[i];
             return ::testing::AssertionFailure() << out.str();
         }
     }

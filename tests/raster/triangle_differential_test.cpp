@@ -49,8 +49,7 @@ public:
             for (int c = 1; c < GouraudFill::ATTRS; ++c)
                 v.a[c] = static_cast<std::int16_t>(Uniform(0, 255));
         }
-        if (kind == 3 && Uniform(0, 1) == 0)
-            tri.v[1].p.y = tri.v[Uniform(0, 1) * 2].p.y;
+        if (kind == 3 && Uniform(0, 1) == 0) tri.v[1].p.y = tri.v[Uniform(0, 1) * 2].p.y;
         return tri;
     }
 
@@ -58,7 +57,10 @@ public:
 
 private:
     int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
-    std::int16_t Coordinate(int lo, int hi) { return static_cast<std::int16_t>(std::clamp(Uniform(lo, hi), -32768, 32767)); }
+    std::int16_t Coordinate(int lo, int hi)
+    {
+        return static_cast<std::int16_t>(std::clamp(Uniform(lo, hi), -32768, 32767));
+    }
     int Pick(std::initializer_list<int> values) { return values.begin()[Uniform(0, int(values.size()) - 1)]; }
     ScreenPoint Near(int x, int y, int radius)
     {
@@ -81,8 +83,8 @@ std::string Describe(unsigned seed, int index, const GouraudTriangle& tri)
     std::ostringstream out;
     out << "seed " << seed << ", triangle " << index << ":";
     for (const auto& v : tri.v)
-        out << " (" << v.p.x << ", " << v.p.y << ", z " << v.a[0] << ", bgr " << v.a[1] << " " << v.a[2] << " "
-            << v.a[3] << ")";
+        out << " (" << v.p.x << ", " << v.p.y << ", z " << v.a[0] << ", bgr " << v.a[1] << " " << v.a[2]
+            << " " << v.a[3] << ")";
     return out.str();
 }
 
@@ -102,8 +104,7 @@ constexpr int TRIANGLES_PER_SEED = 400;
 
 // Draws every seed's triangles with `draw` into a frame and with the reference into another, checking
 // the touched rows after each triangle.
-template <class DrawTest>
-void CompareWithReference(DrawTest drawTest)
+template <class DrawTest> void CompareWithReference(DrawTest drawTest)
 {
     const TriangleKernels reference = KernelsFor(KernelLevel::Reference);
     for (unsigned seed : SEEDS) {
@@ -127,15 +128,15 @@ void CompareWithReference(DrawTest drawTest)
 
 TEST(TriangleDifferential, Sse2EqualsReference)
 {
-    if (!KernelLevelSupported(KernelLevel::Sse2))
-        GTEST_SKIP() << "no SSE2 on this processor";
+    if (!KernelLevelSupported(KernelLevel::Sse2)) GTEST_SKIP() << "no SSE2 on this processor";
     const TriangleKernels sse2 = KernelsFor(KernelLevel::Sse2);
-    CompareWithReference([&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
-        if (flat)
-            sse2.flat(buffers, AsFlat(tri), {colour}, {});
-        else
-            sse2.gouraud(buffers, tri, {}, {});
-    });
+    CompareWithReference(
+        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
+            if (flat)
+                sse2.flat(buffers, AsFlat(tri), {colour}, {});
+            else
+                sse2.gouraud(buffers, tri, {}, {});
+        });
 }
 
 // Bands of uneven heights, also empty and reaching past the frame, drawn with the active kernels.
@@ -143,15 +144,16 @@ TEST(TriangleDifferential, RowBandsEqualTheWholeFrame)
 {
     const int cuts[] = {-50, 0, 1, 37, 38, 299, 300, 301, 555, 599, 600, 700};
     const TriangleKernels active = ActiveKernels();
-    CompareWithReference([&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
-        for (std::size_t b = 0; b + 1 < std::size(cuts); ++b) {
-            const RowRange band{cuts[b], cuts[b + 1]};
-            if (flat)
-                active.flat(buffers, AsFlat(tri), {colour}, band);
-            else
-                active.gouraud(buffers, tri, {}, band);
-        }
-    });
+    CompareWithReference(
+        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
+            for (std::size_t b = 0; b + 1 < std::size(cuts); ++b) {
+                const RowRange band{cuts[b], cuts[b + 1]};
+                if (flat)
+                    active.flat(buffers, AsFlat(tri), {colour}, band);
+                else
+                    active.gouraud(buffers, tri, {}, band);
+            }
+        });
 }
 
 } // namespace

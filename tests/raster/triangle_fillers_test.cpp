@@ -17,13 +17,12 @@ class FillerGolden : public ::testing::TestWithParam<KernelLevel> {
 protected:
     void SetUp() override
     {
-        if (!KernelLevelSupported(GetParam()))
-            GTEST_SKIP() << "kernel level not supported on this processor";
+        if (!KernelLevelSupported(GetParam())) GTEST_SKIP() << "kernel level not supported on this processor";
         kernels = KernelsFor(GetParam());
         buffers = ClearedBuffers();
     }
-    void Flat(ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, std::int16_t z0, std::int16_t z1, std::int16_t z2,
-              std::uint32_t colour = 0xFF123456u, RowRange rows = {})
+    void Flat(ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, std::int16_t z0, std::int16_t z1,
+              std::int16_t z2, std::uint32_t colour = 0xFF123456u, RowRange rows = {})
     {
         kernels.flat(*buffers, MakeFlatTriangle(p0, p1, p2, z0, z1, z2), {colour | 0xFF000000u}, rows);
     }
@@ -181,8 +180,8 @@ TEST_P(FillerGolden, GouraudClippedSpanEndsIn255)
         int column;
         std::uint32_t blue;
     };
-    const Expect expected[] = {{0, 9},   {1, 8},   {32, 8},  {33, 7},   {256, 1},  {257, 0},
-                               {288, 0}, {289, 255}, {295, 255}, {298, 255}};
+    const Expect expected[] = {{0, 9},   {1, 8},   {32, 8},    {33, 7},    {256, 1},
+                               {257, 0}, {288, 0}, {289, 255}, {295, 255}, {298, 255}};
     for (const Expect& e : expected)
         EXPECT_EQ(Pixel(e.column, 0), 0xFF000000u | e.blue) << e.column;
     EXPECT_FALSE(Drawn(*buffers, 299, 0));
@@ -201,8 +200,9 @@ TEST(NamedFillers, GoThroughTheActiveKernels)
     auto buffers = ClearedBuffers();
     FillFlatTriangle(*buffers, MakeFlatTriangle({0, 0}, {10, 0}, {0, 10}, 1, 1, 1), 0x00ABCDEFu);
     EXPECT_EQ(buffers->pixels[0], 0xFFABCDEFu);
-    FillGouraudTriangle(*buffers, {{MakeGouraudVertex({20, 0}, 0, 1, 2, 3), MakeGouraudVertex({30, 0}, 0, 1, 2, 3),
-                                    MakeGouraudVertex({20, 10}, 0, 1, 2, 3)}});
+    FillGouraudTriangle(*buffers,
+                        {{MakeGouraudVertex({20, 0}, 0, 1, 2, 3), MakeGouraudVertex({30, 0}, 0, 1, 2, 3),
+                          MakeGouraudVertex({20, 10}, 0, 1, 2, 3)}});
     EXPECT_EQ(buffers->pixels[20], 0xFF010203u);
 }
 
