@@ -1,0 +1,63 @@
+// Meshes and maps shared by the benchmarks.
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "maps/lights.h"
+#include "maps/map_set.h"
+#include "model/built_in_meshes.h"
+#include "model/normals.h"
+
+namespace quorvex::bench {
+
+inline constexpr int SPHERE_FACES = 65535;
+
+// A latitude-longitude sphere of 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535
+// faces, all small at scale 300. Raw vertices, not yet scaled or given normals.
+inline void LoadGridSphere(ModelStore& model)
+{
+    constexpr int LATITUDES = 151, LONGITUDES = 217;
+    model.vertexCount = (LATITUDES + 1) * LONGITUDES;
+    for (int i = 0; i <= LATITUDES; ++i) {
+        const double theta = M_PI * i / LATITUDES;
+        for (int j = 0; j < LONGITUDES; ++j) {
+            const double phi = 2.0 * M_PI * j / LONGITUDES;
+            model.vertices[i * LONGITUDES + j] = {static_cast<float>(std::sin(theta) * std::cos(phi)),
+                                                  static_cast<float>(std::cos(theta)),
+                                                  static_cast<float>(std::sin(theta) * std::sin(phi))};
+        }
+    }
+    int f = 0;
+    for (int i = 0; i < LATITUDES; ++i) {
+        for (int j = 0; j < LONGITUDES; ++j) {
+            const auto at = [&](int row, int column) {
+                return static_cast<std::uint16_t>(row * LONGITUDES + column % LONGITUDES);
+            };
+            model.faces[f++] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}};
+            model.faces[f++] = {{at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+        }
+    }
+    model.faces[f] = model.faces[0];
+    model.faceCount = static_cast<std::uint16_t>(f + 1);
+}
+
+// The mesh-change sequence without the texture coordinates.
+inline void PrepareMesh(ModelStore& model)
+{
+    NormalizeToUnit(model.vertices.data(), model.vertexCount);
+    ComputeFaceNormals(model);
+    ComputeVertexNormals(model);
+}
+
+inline std::unique_ptr<MapSet> BuiltInLightMaps()
+{
+    auto maps = std::make_unique<MapSet>();
+    LightSet lights;
+    NormalizeLightDirections(lights);
+    BuildSphereLightMap(lights, maps->sphereLightMap);
+    BuildSpotLightMap(lights, maps->spotLightMap);
+    return maps;
+}
+
+} // namespace quorvex::bench
