@@ -25,13 +25,17 @@ struct FlatSpanSse2 {
         const I32x4 colour = Broadcast(k.colour);
         for (std::int32_t j = 0; j < groupEnd; j += 4) {
             const I32x4 pass = CompareLess(depth, LoadUnaligned(depths + j));
-            if (AnyLane(pass)) {
+            // A group where every pixel passes needs no merge with the stored cells.
+            if (const int bits = ByteMask(pass); bits == ALL_LANES) {
+                StoreUnaligned(depths + j, depth);
+                StoreUnaligned(pixels + j, colour);
+            } else if (bits != 0) {
                 StoreWhere(depths + j, pass, depth);
                 StoreWhere(pixels + j, pass, colour);
             }
             depth = depth + step4;
         }
-        DrawSpanTail<FlatFill, ReferenceSpan<FlatFill>>(s, groupEnd, k, buffers);
+        DrawSpanTail<FlatFill>(s, groupEnd, k, buffers);
     }
 };
 

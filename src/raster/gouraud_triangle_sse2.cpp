@@ -45,7 +45,11 @@ struct GouraudSpanSse2 {
         const I32x4 redStep = Broadcast(WrapMul(s.step[G::RED], 4));
         for (std::int32_t j = 0; j < groupEnd; j += 4) {
             const I32x4 pass = CompareLess(depth, LoadUnaligned(depths + j));
-            if (AnyLane(pass)) {
+            // A group where every pixel passes needs no merge with the stored cells.
+            if (const int bits = ByteMask(pass); bits == ALL_LANES) {
+                StoreUnaligned(depths + j, depth);
+                StoreUnaligned(pixels + j, PackPixels(blue, green, red));
+            } else if (bits != 0) {
                 StoreWhere(depths + j, pass, depth);
                 StoreWhere(pixels + j, pass, PackPixels(blue, green, red));
             }
@@ -54,7 +58,7 @@ struct GouraudSpanSse2 {
             green = green + greenStep;
             red = red + redStep;
         }
-        DrawSpanTail<G, ReferenceSpan<G>>(s, groupEnd, k, buffers);
+        DrawSpanTail<G>(s, groupEnd, k, buffers);
     }
 };
 

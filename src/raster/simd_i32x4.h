@@ -61,10 +61,12 @@ inline I32x4 CompareLess(I32x4 a, I32x4 b)
 {
     return {_mm_cmplt_epi32(a.v, b.v)};
 }
-inline bool AnyLane(I32x4 mask)
+// One bit per byte of the mask: 0 when no lane is set, ALL_LANES when every lane is.
+inline int ByteMask(I32x4 mask)
 {
-    return _mm_movemask_epi8(mask.v) != 0;
+    return _mm_movemask_epi8(mask.v);
 }
+inline constexpr int ALL_LANES = 0xFFFF;
 // a where mask is set, else b.
 inline I32x4 Select(I32x4 mask, I32x4 a, I32x4 b)
 {

@@ -55,14 +55,17 @@ constexpr Fixed8 WrapMul(Fixed8 a, std::int32_t k)
 }
 
 // The integer stepping: edge steps ((aQ - aP) * 256) / dy and span steps (aR - aL) / n, both truncating
-// toward zero. The edge difference is formed in 16 bits and sign-extended.
+// toward zero. The edge difference is formed in 16 bits and sign-extended. A height beyond 16 bits wraps
+// negative and is divided as it is.
 struct TruncatingStep {
-    static Fixed8 Edge(std::int16_t aP, std::int16_t aQ, std::int32_t dy)
+    using Divisor = std::int32_t; // made once per edge or span, used for each attribute
+    static Divisor MakeDivisor(std::int32_t d) { return d; }
+    static Fixed8 Edge(std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         const std::int32_t diff = static_cast<std::int16_t>(aQ - aP);
         return TruncDiv(diff * 256, dy); // |diff * 256| <= 2^23
     }
-    static Fixed8 Span(Fixed8 diff, std::int32_t n) { return TruncDiv(diff, n); }
+    static Fixed8 Span(Fixed8 diff, const Divisor& n) { return TruncDiv(diff, n); }
     // Closed form of `rows` additions of step; exact, as integer recurrences are.
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
@@ -73,60 +76,58 @@ struct TruncatingStep {
 // A filler: its attributes, their stepping, the bits of a side value that reach the span, and its pixel.
 // SPAN_MASK[i] keeps the bits of attribute i that a span receives from a side and that the left clip
 // advances it by: ~0 keeps the fraction, ~0xFF passes only the integer part (the Gouraud channels).
+// clang-format off
 template <class F>
-concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::int16_t v, std::int32_t n)
-{
-    {
-        F::ATTRS
-        } -> std::convertible_to<int>;
-    {
-        F::SPAN_MASK[0]
-        } -> std::convertible_to<std::uint32_t>;
-    {
-        F::Step::Edge(v, v, n)
-        } -> std::same_as<Fixed8>;
-    {
-        F::Step::Span(n, n)
-        } -> std::same_as<Fixed8>;
-    {
-        F::Step::Advance(n, n, n)
-        } -> std::same_as<Fixed8>;
-    {
-        F::Shade(a, k)
-        } -> std::same_as<std::uint32_t>;
+concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::int16_t v, std::int32_t n,
+                          const typename F::Step::Divisor& d) {
+    { F::ATTRS } -> std::convertible_to<int>;
+    { F::SPAN_MASK[0] } -> std::convertible_to<std::uint32_t>;
+    { F::Step::MakeDivisor(n) } -> std::same_as<typename F::Step::Divisor>;
+    { F::Step::Edge(v, v, d) } -> std::same_as<Fixed8>;
+    { F::Step::Span(n, d) } -> std::same_as<Fixed8>;
+    { F::Step::Advance(n, n, n) } -> std::same_as<Fixed8>;
+    { F::Shade(a, k) } -> std::same_as<std::uint32_t>;
 };
+// clang-format on
 
-// The plain one-pixel span through the filler's Shade: the reference every faster span must equal.
+// One pixel at a time through the filler's Shade, from cell `cell` on, the attributes starting at `start`.
+template <Filler F>
+inline void DrawPixels(FrameBuffers& buffers, std::int32_t cell, std::int32_t count,
+                       const Fixed8 (&start)[F::ATTRS], const Fixed8 (&step)[F::ATTRS],
+                       const typename F::Constants& k)
+{
+    std::uint32_t* pixels = buffers.pixels.data() + cell;
+    std::int32_t* depth = buffers.depth.data() + cell;
+    Fixed8 a[F::ATTRS];
+    std::copy_n(start, F::ATTRS, a);
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (a[0] < depth[j]) {
+            depth[j] = a[0];
+            pixels[j] = F::Shade(a, k);
+        }
+        for (int i = 0; i < F::ATTRS; ++i)
+            a[i] = WrapAdd(a[i], step[i]);
+    }
+}
+
+// The plain one-pixel span: the reference every faster span must equal.
 template <Filler F> struct ReferenceSpan {
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
-        const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
-        std::uint32_t* pixels = buffers.pixels.data() + cell;
-        std::int32_t* depth = buffers.depth.data() + cell;
-        Fixed8 a[F::ATTRS];
-        std::copy_n(s.start, F::ATTRS, a);
-        for (std::int32_t j = 0; j < s.count; ++j) {
-            if (a[0] < depth[j]) {
-                depth[j] = a[0];
-                pixels[j] = F::Shade(a, k);
-            }
-            for (int i = 0; i < F::ATTRS; ++i)
-                a[i] = WrapAdd(a[i], s.step[i]);
-        }
+        DrawPixels<F>(buffers, s.row * FRAME_WIDTH + s.xFirst, s.count, s.start, s.step, k);
     }
 };
 
-// Draws the pixels from `from` on of a span whose first pixels another kernel has drawn.
-template <Filler F, class Span>
-void DrawSpanTail(SpanArgs<F::ATTRS> s, std::int32_t from, const typename F::Constants& k,
-                  FrameBuffers& buffers)
+// The reference for pixels `from` .. count - 1 of a span whose first pixels another kernel has drawn.
+template <Filler F>
+inline void DrawSpanTail(const SpanArgs<F::ATTRS>& s, std::int32_t from, const typename F::Constants& k,
+                         FrameBuffers& buffers)
 {
     if (from >= s.count) return;
+    Fixed8 start[F::ATTRS];
     for (int i = 0; i < F::ATTRS; ++i)
-        s.start[i] = WrapAdd(s.start[i], WrapMul(s.step[i], from));
-    s.xFirst += from;
-    s.count -= from;
-    Span::Draw(s, k, buffers);
+        start[i] = WrapAdd(s.start[i], WrapMul(s.step[i], from));
+    DrawPixels<F>(buffers, s.row * FRAME_WIDTH + s.xFirst + from, s.count - from, start, s.step, k);
 }
 
 namespace engine_detail {
@@ -147,9 +148,10 @@ template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const Ve
     Edge<F::ATTRS> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
     if (e.dy == 0) return e; // no height: every step 0
-    e.dx = TruncatingStep::Edge(p.p.x, q.p.x, e.dy);
+    const auto dy = F::Step::MakeDivisor(e.dy);
+    e.dx = TruncatingStep::Edge(p.p.x, q.p.x, TruncatingStep::MakeDivisor(e.dy));
     for (int i = 0; i < F::ATTRS; ++i)
-        e.da[i] = F::Step::Edge(p.a[i], q.a[i], e.dy);
+        e.da[i] = F::Step::Edge(p.a[i], q.a[i], dy);
     return e;
 }
 
@@ -188,7 +190,7 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     SpanArgs<F::ATTRS> s;
     s.row = row;
     // |xL|, |xR| < 2^24, so n fits; the steps come from the unclipped span.
-    const std::int32_t n = xR - xL;
+    const auto n = F::Step::MakeDivisor(xR - xL);
     for (int i = 0; i < F::ATTRS; ++i) {
         const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
         const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
