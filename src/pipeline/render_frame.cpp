@@ -2,6 +2,7 @@
 #include "pipeline/render_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "math/rounding.h"
@@ -70,25 +71,38 @@ std::int32_t LightMapIndex(float nx, float ny)
     return v * LIGHT_MAP_SIZE + u;
 }
 
+// Corner values per vertex, formed once per frame before the faces that share them are drawn. Only
+// RenderFrame uses it, on one thread; bands drawn by several threads would only read it.
+struct CornerScratch {
+    std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
+    std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+};
+
+CornerScratch& Scratch()
+{
+    static CornerScratch scratch; // about 1.2 MB, so not on the stack
+    return scratch;
+}
+
 // Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
 // rotated normals (not normalised again, so differing normals read nearer the map's centre).
 void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers, RowRange rows)
 {
+    auto& corners = Scratch().flat;
+    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        corners[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
+    }
     const auto fill = ActiveKernels().flat;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const Face& face = model.faces[f];
-        FlatTriangle tri;
-        for (int k = 0; k < 3; ++k) {
-            const Float3& p = model.transformedVertices[face.v[k]];
-            tri.v[k] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
-        }
-        const Float3& n0 = model.transformedNormals[face.v[0]];
-        const Float3& n1 = model.transformedNormals[face.v[1]];
-        const Float3& n2 = model.transformedNormals[face.v[2]];
+        const auto [i0, i1, i2] = model.faces[f].v;
+        const Float3& n0 = model.transformedNormals[i0];
+        const Float3& n1 = model.transformedNormals[i1];
+        const Float3& n2 = model.transformedNormals[i2];
         const float mx = (n0.x + n1.x + n2.x) / 3.0f;
         const float my = (n0.y + n1.y + n2.y) / 3.0f;
         const std::uint32_t colour = sphereMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
-        fill(buffers, tri, {colour}, rows);
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
     }
 }
 
@@ -96,19 +110,20 @@ void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuff
 void DrawGouraudFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers,
                       RowRange rows)
 {
+    auto& corners = Scratch().gouraud;
+    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const Float3& n = model.transformedNormals[i];
+        const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
+        corners[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z),
+                                       static_cast<std::int16_t>(texel >> 16 & 0xFF),
+                                       static_cast<std::int16_t>(texel >> 8 & 0xFF),
+                                       static_cast<std::int16_t>(texel & 0xFF));
+    }
     const auto fill = ActiveKernels().gouraud;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const Face& face = model.faces[f];
-        GouraudTriangle tri;
-        for (int k = 0; k < 3; ++k) {
-            const Float3& p = model.transformedVertices[face.v[k]];
-            const Float3& n = model.transformedNormals[face.v[k]];
-            const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
-            tri.v[k] = MakeGouraudVertex(
-                ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
-                static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
-        }
-        fill(buffers, tri, {}, rows);
+        const auto [i0, i1, i2] = model.faces[f].v;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {}, rows);
     }
 }
 

@@ -27,7 +27,8 @@ template <int N> struct VertexIn {
 };
 
 template <int N> struct TriangleIn {
-    VertexIn<N> v[3];
+    using Vertex = VertexIn<N>;
+    Vertex v[3];
 };
 
 // One span after the span rules: pixels xFirst .. xFirst + count - 1 of row, inside the frame, count > 0.
