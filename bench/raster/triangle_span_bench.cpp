@@ -8,8 +8,9 @@
 namespace quorvex {
 namespace {
 
-// A triangle of 100 rows whose spans are about `width` pixels wide, nearer every pass so that every pixel
-// passes the depth test; the depth buffer is refilled off the clock when the depths run out.
+// A triangle of 16 rows whose spans are about `width` pixels wide (its cells stay in the second-level
+// cache, so the kernels rather than memory are measured), nearer every pass so that every pixel passes
+// the depth test; the depth buffer is refilled off the clock when the depths run out.
 void WideSpans(benchmark::State& state, KernelLevel level, bool gouraud)
 {
     if (!KernelLevelSupported(level)) {
@@ -22,7 +23,7 @@ void WideSpans(benchmark::State& state, KernelLevel level, bool gouraud)
     buffers->depth.fill(DEPTH_CLEAR_FIXED);
     std::int16_t z = 30000;
     const ScreenPoint p0{10, 100}, p1{static_cast<std::int16_t>(10 + width), 100},
-        p2{static_cast<std::int16_t>(10 + width + 3), 200};
+        p2{static_cast<std::int16_t>(10 + width + 3), 116};
     for (auto _ : state) {
         if (--z < -30000) {
             state.PauseTiming();
@@ -40,7 +41,7 @@ void WideSpans(benchmark::State& state, KernelLevel level, bool gouraud)
             kernels.flat(*buffers, MakeFlatTriangle(p0, p1, p2, z, z2, z), {0xFF336699u}, {});
         benchmark::DoNotOptimize(buffers->pixels.data());
     }
-    state.SetItemsProcessed(state.iterations() * 100 * width);
+    state.SetItemsProcessed(state.iterations() * 16 * width);
 }
 
 BENCHMARK_CAPTURE(WideSpans, FlatReference, KernelLevel::Reference, false)->Arg(64)->Arg(800);
