@@ -57,16 +57,17 @@ constexpr Fixed8 WrapMul(Fixed8 a, std::int32_t k)
 
 // The integer stepping: edge steps ((aQ - aP) * 256) / dy and span steps (aR - aL) / n, both truncating
 // toward zero. The edge difference is formed in 16 bits and sign-extended. A height beyond 16 bits wraps
-// negative and is divided as it is.
+// negative and is divided as it is. A step rule receives the attribute's index, so that one rule can step
+// some attributes otherwise than others; this one steps all alike.
 struct TruncatingStep {
     using Divisor = std::int32_t; // made once per edge or span, used for each attribute
     static Divisor MakeDivisor(std::int32_t d) { return d; }
-    static Fixed8 Edge(std::int16_t aP, std::int16_t aQ, const Divisor& dy)
+    static Fixed8 Edge(int /*attribute*/, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         const std::int32_t diff = static_cast<std::int16_t>(aQ - aP);
         return TruncDiv(diff * 256, dy); // |diff * 256| <= 2^23
     }
-    static Fixed8 Span(Fixed8 diff, const Divisor& n) { return TruncDiv(diff, n); }
+    static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n) { return TruncDiv(diff, n); }
     // Closed form of `rows` additions of step; exact, as integer recurrences are.
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
@@ -75,6 +76,7 @@ struct TruncatingStep {
 };
 
 // A filler: its attributes, their stepping, the bits of a side value that reach the span, and its pixel.
+// The x of the sides steps by F::XStep when the filler names one, else by TruncatingStep (as index -1).
 // SPAN_MASK[i] keeps the bits of attribute i that a span receives from a side and that the left clip
 // advances it by: ~0 keeps the fraction, ~0xFF passes only the integer part (the Gouraud channels).
 // clang-format off
@@ -84,8 +86,8 @@ concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::
     { F::ATTRS } -> std::convertible_to<int>;
     { F::SPAN_MASK[0] } -> std::convertible_to<std::uint32_t>;
     { F::Step::MakeDivisor(n) } -> std::same_as<typename F::Step::Divisor>;
-    { F::Step::Edge(v, v, d) } -> std::same_as<Fixed8>;
-    { F::Step::Span(n, d) } -> std::same_as<Fixed8>;
+    { F::Step::Edge(0, v, v, d) } -> std::same_as<Fixed8>;
+    { F::Step::Span(0, n, d) } -> std::same_as<Fixed8>;
     { F::Step::Advance(n, n, n) } -> std::same_as<Fixed8>;
     { F::Shade(a, k) } -> std::same_as<std::uint32_t>;
 };
@@ -131,6 +133,17 @@ inline void DrawSpanTail(const SpanArgs<F::ATTRS>& s, std::int32_t from, const t
     DrawPixels<F>(buffers, s.row * FRAME_WIDTH + s.xFirst + from, s.count - from, start, s.step, k);
 }
 
+// The step rule of the sides' x: the filler's XStep if it names one.
+template <class F> struct XStepSelect {
+    using Type = TruncatingStep;
+};
+template <class F>
+    requires requires { typename F::XStep; }
+struct XStepSelect<F> {
+    using Type = typename F::XStep;
+};
+template <class F> using XStepOf = typename XStepSelect<F>::Type;
+
 namespace engine_detail {
 
 template <int N> struct Side {
@@ -149,10 +162,11 @@ template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const Ve
     Edge<F::ATTRS> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
     if (e.dy == 0) return e; // no height: every step 0
+    using X = XStepOf<F>;
+    e.dx = X::Edge(-1, p.p.x, q.p.x, X::MakeDivisor(e.dy));
     const auto dy = F::Step::MakeDivisor(e.dy);
-    e.dx = TruncatingStep::Edge(p.p.x, q.p.x, TruncatingStep::MakeDivisor(e.dy));
     for (int i = 0; i < F::ATTRS; ++i)
-        e.da[i] = F::Step::Edge(p.a[i], q.a[i], dy);
+        e.da[i] = F::Step::Edge(i, p.a[i], q.a[i], dy);
     return e;
 }
 
@@ -161,7 +175,7 @@ template <class F>
 Side<F::ATTRS> SideAt(const VertexIn<F::ATTRS>& v, const Edge<F::ATTRS>& e, std::int32_t rows)
 {
     Side<F::ATTRS> s;
-    s.x = TruncatingStep::Advance(v.p.x * 256, e.dx, rows);
+    s.x = XStepOf<F>::Advance(v.p.x * 256, e.dx, rows);
     for (int i = 0; i < F::ATTRS; ++i)
         s.a[i] = F::Step::Advance(v.a[i] * 256, e.da[i], rows);
     return s;
@@ -169,9 +183,9 @@ Side<F::ATTRS> SideAt(const VertexIn<F::ATTRS>& v, const Edge<F::ATTRS>& e, std:
 
 template <class F> void StepSide(Side<F::ATTRS>& s, const Edge<F::ATTRS>& e)
 {
-    s.x = WrapAdd(s.x, e.dx);
+    s.x = XStepOf<F>::Advance(s.x, e.dx, 1);
     for (int i = 0; i < F::ATTRS; ++i)
-        s.a[i] = WrapAdd(s.a[i], e.da[i]);
+        s.a[i] = F::Step::Advance(s.a[i], e.da[i], 1);
 }
 
 // The span rules for one row between two sides; the row lies inside the frame.
@@ -195,7 +209,7 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     for (int i = 0; i < F::ATTRS; ++i) {
         const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
         const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
-        s.step[i] = F::Step::Span(WrapSub(aR, aL), n);
+        s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
         s.start[i] = aL;
     }
     // Left clip after the steps: column 0 carries exactly what the unclipped span reaches there (less
