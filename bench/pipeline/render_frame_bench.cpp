@@ -47,6 +47,7 @@ BENCHMARK_CAPTURE(RenderFrameBench, GouraudTetrahedron800, ModeGouraud, Scene::T
 BENCHMARK_CAPTURE(RenderFrameBench, FlatSphere65535, ModeFlat, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudSphere65535, ModeGouraud, Scene::Sphere, 300.0f);
 // The frame's fixed cost: clears, rotation and projection, no faces drawn.
+BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
 
 } // namespace
