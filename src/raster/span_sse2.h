@@ -13,6 +13,10 @@ template <Filler F, class Shade>
 struct GroupSpan {
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
+        if (s.count < 4) {
+            ReferenceSpan<F>::Draw(s, k, buffers); // no group: skip the vector set-up
+            return;
+        }
         const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
         std::uint32_t* pixels = buffers.pixels.data() + cell;
         std::int32_t* depths = buffers.depth.data() + cell;
