@@ -8,8 +8,7 @@
 namespace quorvex {
 namespace {
 
-template <void (*Build)(const LightSet&, LightMap&)>
-void LightMapBench(benchmark::State& state)
+template <void (*Build)(const LightSet&, LightMap&)> void LightMapBench(benchmark::State& state)
 {
     LightSet lights;
     NormalizeLightDirections(lights);

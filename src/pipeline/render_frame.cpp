@@ -115,10 +115,9 @@ void DrawGouraudFaces(const ModelStore& model, const LightMap& sphereMap, FrameB
         const Float3& p = model.transformedVertices[i];
         const Float3& n = model.transformedNormals[i];
         const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
-        corners[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z),
-                                       static_cast<std::int16_t>(texel >> 16 & 0xFF),
-                                       static_cast<std::int16_t>(texel >> 8 & 0xFF),
-                                       static_cast<std::int16_t>(texel & 0xFF));
+        corners[i] = MakeGouraudVertex(
+            ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
+            static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
     }
     const auto fill = ActiveKernels().gouraud;
     for (std::size_t f = 0; f < model.faceCount; ++f) {

@@ -11,7 +11,10 @@ namespace quorvex {
 namespace {
 
 struct FlatPixelsSse2 {
-    static sse2::I32x4 Pixels(const sse2::I32x4*, const FlatFill::Constants& k) { return sse2::Broadcast(k.colour); }
+    static sse2::I32x4 Pixels(const sse2::I32x4*, const FlatFill::Constants& k)
+    {
+        return sse2::Broadcast(k.colour);
+    }
 };
 
 } // namespace

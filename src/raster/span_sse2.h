@@ -9,8 +9,7 @@ namespace quorvex::sse2 {
 // Whole groups of four pixels, then the reference for the rest. Shade::Pixels turns the four lanes of every
 // attribute into four pixels exactly as F::Shade does for one. Shade is a type of the including file's
 // anonymous namespace, so every instantiation stays inside that file.
-template <Filler F, class Shade>
-struct GroupSpan {
+template <Filler F, class Shade> struct GroupSpan {
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
         if (s.count < 4) {

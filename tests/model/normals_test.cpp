@@ -63,8 +63,8 @@ protected:
 
 TEST_F(HandMesh, CollinearFaceHasZeroNormalButStillCounts)
 {
-    // Face 0 is collinear (0, 1 and 1 + 1 on the x axis is vertex 1 twice); face 1 lies in z = 0.
-    Faces({{{0, 1, 1}}, {{0, 1, 2}}});
+    // Face 0 has three distinct corners on one line through the origin; face 1 lies in z = 0.
+    Faces({{{0, 3, 5}}, {{0, 1, 2}}});
     ExpectExact(model->faceNormals[0], {0.0f, 0.0f, 0.0f});
     ExpectExact(model->faceNormals[1], {0.0f, 0.0f, 1.0f});
     // Vertex 0: (0 + (0, 0, 1)) / 2 normalised is still (0, 0, 1); a zero face must not make it NaN.
