@@ -1,47 +1,63 @@
-// Meshes the benchmarks draw: the built-in emblem and a generated sphere of 65,535 small faces.
+// Meshes and maps shared by the benchmarks.
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
-#include "math/geometry.h"
+#include "maps/lights.h"
+#include "maps/map_set.h"
 #include "model/built_in_meshes.h"
-#include "model/model_store.h"
+#include "model/normals.h"
 
 namespace quorvex::bench {
 
-inline std::unique_ptr<ModelStore> EmblemModel()
+inline constexpr int SPHERE_FACES = 65535;
+
+// A latitude-longitude sphere of 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535
+// faces, all small at scale 300. Raw vertices, not yet scaled or given normals.
+inline void LoadGridSphere(ModelStore& model)
 {
-    auto model = std::make_unique<ModelStore>();
-    LoadEmblemMesh(*model);
-    NormalizeToUnit(model->vertices.data(), model->vertexCount);
-    return model;
+    constexpr int LATITUDES = 151, LONGITUDES = 217;
+    model.vertexCount = (LATITUDES + 1) * LONGITUDES;
+    for (int i = 0; i <= LATITUDES; ++i) {
+        const double theta = M_PI * i / LATITUDES;
+        for (int j = 0; j < LONGITUDES; ++j) {
+            const double phi = 2.0 * M_PI * j / LONGITUDES;
+            model.vertices[i * LONGITUDES + j] = {static_cast<float>(std::sin(theta) * std::cos(phi)),
+                                                  static_cast<float>(std::cos(theta)),
+                                                  static_cast<float>(std::sin(theta) * std::sin(phi))};
+        }
+    }
+    int f = 0;
+    for (int i = 0; i < LATITUDES; ++i) {
+        for (int j = 0; j < LONGITUDES; ++j) {
+            const auto at = [&](int row, int column) {
+                return static_cast<std::uint16_t>(row * LONGITUDES + column % LONGITUDES);
+            };
+            model.faces[f++] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}};
+            model.faces[f++] = {{at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+        }
+    }
+    model.faces[f] = model.faces[0];
+    model.faceCount = static_cast<std::uint16_t>(f + 1);
 }
 
-// A latitude-longitude sphere of 128 x 256 quads, two faces each, less one face: 65,535 faces over
-// 33,153 vertices, every face a few pixels large at the start zoom.
-inline std::unique_ptr<ModelStore> SphereModel()
+// The mesh-change sequence without the texture coordinates.
+inline void PrepareMesh(ModelStore& model)
 {
-    constexpr int ROWS = 128, COLUMNS = 256;
-    auto model = std::make_unique<ModelStore>();
-    for (int r = 0; r <= ROWS; ++r)
-        for (int c = 0; c <= COLUMNS; ++c) {
-            const double lat = 3.14159265358979 * r / ROWS, lon = 6.28318530717959 * c / COLUMNS;
-            model->vertices[model->vertexCount++] = {static_cast<float>(std::sin(lat) * std::cos(lon)),
-                                                     static_cast<float>(std::cos(lat)),
-                                                     static_cast<float>(std::sin(lat) * std::sin(lon))};
-        }
-    const auto at = [](int r, int c) { return static_cast<std::uint16_t>(r * (COLUMNS + 1) + c); };
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < COLUMNS; ++c) {
-            if (model->faceCount < MAX_FACES)
-                model->faces[model->faceCount++] = {{at(r, c), at(r + 1, c), at(r, c + 1)}};
-            if (model->faceCount < MAX_FACES)
-                model->faces[model->faceCount++] = {{at(r + 1, c), at(r + 1, c + 1), at(r, c + 1)}};
-        }
-    NormalizeToUnit(model->vertices.data(), model->vertexCount);
-    return model;
+    NormalizeToUnit(model.vertices.data(), model.vertexCount);
+    ComputeFaceNormals(model);
+    ComputeVertexNormals(model);
+}
+
+inline std::unique_ptr<MapSet> BuiltInLightMaps()
+{
+    auto maps = std::make_unique<MapSet>();
+    LightSet lights;
+    NormalizeLightDirections(lights);
+    BuildSphereLightMap(lights, maps->sphereLightMap);
+    BuildSpotLightMap(lights, maps->spotLightMap);
+    return maps;
 }
 
 } // namespace quorvex::bench

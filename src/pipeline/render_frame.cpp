@@ -2,11 +2,13 @@
 #include "pipeline/render_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "math/rounding.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
+#include "raster/triangle_kernels.h"
 
 namespace quorvex {
 
@@ -58,6 +60,72 @@ void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
     }
 }
 
+// The light-map element for a normal's x and y: 255 n + 255 rounded. A unit normal gives 0..510; the
+// clamp keeps non-unit and NaN normals from bad model files inside the map (NaN rounds to -32768, so 0).
+std::int32_t LightMapIndex(float nx, float ny)
+{
+    const std::int32_t u =
+        std::clamp<std::int32_t>(RoundToInt16(255.0f * nx + 255.0f), 0, LIGHT_MAP_SIZE - 1);
+    const std::int32_t v =
+        std::clamp<std::int32_t>(RoundToInt16(255.0f * ny + 255.0f), 0, LIGHT_MAP_SIZE - 1);
+    return v * LIGHT_MAP_SIZE + u;
+}
+
+// Corner values per vertex, formed once per frame before the faces that share them are drawn. Only
+// RenderFrame uses it, on one thread; bands drawn by several threads would only read it.
+struct CornerScratch {
+    std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
+    std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+};
+
+CornerScratch& Scratch()
+{
+    static CornerScratch scratch; // about 1.2 MB, so not on the stack
+    return scratch;
+}
+
+// Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
+// rotated normals (not normalised again, so differing normals read nearer the map's centre).
+void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers, RowRange rows)
+{
+    auto& corners = Scratch().flat;
+    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        corners[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
+    }
+    const auto fill = ActiveKernels().flat;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        const Float3& n0 = model.transformedNormals[i0];
+        const Float3& n1 = model.transformedNormals[i1];
+        const Float3& n2 = model.transformedNormals[i2];
+        const float mx = (n0.x + n1.x + n2.x) / 3.0f;
+        const float my = (n0.y + n1.y + n2.y) / 3.0f;
+        const std::uint32_t colour = sphereMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
+    }
+}
+
+// Gouraud faces: each corner's colour is the sphere-map texel at its rotated normal.
+void DrawGouraudFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers,
+                      RowRange rows)
+{
+    auto& corners = Scratch().gouraud;
+    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const Float3& n = model.transformedNormals[i];
+        const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
+        corners[i] = MakeGouraudVertex(
+            ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
+            static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
+    }
+    const auto fill = ActiveKernels().gouraud;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {}, rows);
+    }
+}
+
 bool InsideFrame(const ScreenPoint& p)
 {
     return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
@@ -104,6 +172,12 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     switch (view.renderMode) {
     case ModeNodes:
         DrawNodes(model, buffers);
+        break;
+    case ModeFlat:
+        DrawFlatFaces(model, maps.sphereLightMap, buffers, {});
+        break;
+    case ModeGouraud:
+        DrawGouraudFaces(model, maps.sphereLightMap, buffers, {});
         break;
     case ModeSimpleLine:
         DrawSimpleLines(model, buffers);

@@ -1,0 +1,95 @@
+// Four signed 32-bit lanes over SSE2, for the span kernels; only *_sse2.cpp files include this.
+#pragma once
+
+#if !defined(__SSE2__)
+#error "simd_i32x4.h needs SSE2"
+#endif
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "math/rounding.h"
+
+namespace quorvex::sse2 {
+
+struct I32x4 {
+    __m128i v;
+};
+
+inline I32x4 operator+(I32x4 a, I32x4 b)
+{
+    return {_mm_add_epi32(a.v, b.v)};
+}
+inline I32x4 operator&(I32x4 a, I32x4 b)
+{
+    return {_mm_and_si128(a.v, b.v)};
+}
+inline I32x4 operator|(I32x4 a, I32x4 b)
+{
+    return {_mm_or_si128(a.v, b.v)};
+}
+
+inline I32x4 Broadcast(std::int32_t a)
+{
+    return {_mm_set1_epi32(a)};
+}
+inline I32x4 Broadcast(std::uint32_t a)
+{
+    return Broadcast(static_cast<std::int32_t>(a));
+}
+
+// Lane i holds start + i * step, modulo 2^32 like the scalar recurrence.
+inline I32x4 Ramp(Fixed8 start, Fixed8 step)
+{
+    const std::uint32_t s = static_cast<std::uint32_t>(start), d = static_cast<std::uint32_t>(step);
+    return {_mm_setr_epi32(static_cast<std::int32_t>(s), static_cast<std::int32_t>(s + d),
+                           static_cast<std::int32_t>(s + 2 * d), static_cast<std::int32_t>(s + 3 * d))};
+}
+
+inline I32x4 LoadUnaligned(const void* p)
+{
+    return {_mm_loadu_si128(static_cast<const __m128i*>(p))};
+}
+inline void StoreUnaligned(void* p, I32x4 a)
+{
+    _mm_storeu_si128(static_cast<__m128i*>(p), a.v);
+}
+
+// All ones in lanes where a < b as signed 32-bit values.
+inline I32x4 CompareLess(I32x4 a, I32x4 b)
+{
+    return {_mm_cmplt_epi32(a.v, b.v)};
+}
+// One bit per byte of the mask: 0 when no lane is set, ALL_LANES when every lane is.
+inline int ByteMask(I32x4 mask)
+{
+    return _mm_movemask_epi8(mask.v);
+}
+inline constexpr int ALL_LANES = 0xFFFF;
+// a where mask is set, else b.
+inline I32x4 Select(I32x4 mask, I32x4 a, I32x4 b)
+{
+    return {_mm_or_si128(_mm_and_si128(mask.v, a.v), _mm_andnot_si128(mask.v, b.v))};
+}
+
+template <int N> inline I32x4 ShiftRightLogical(I32x4 a)
+{
+    return {_mm_srli_epi32(a.v, N)};
+}
+
+inline std::int32_t Lane(I32x4 a, int i)
+{
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a.v);
+    return lanes[i];
+}
+
+// Writes a's passing lanes to p and keeps the others: the span owns its cells while it runs, so a load,
+// a select and a full store change exactly the cells a byte-masked store would.
+inline void StoreWhere(void* p, I32x4 mask, I32x4 a)
+{
+    StoreUnaligned(p, Select(mask, a, LoadUnaligned(p)));
+}
+
+} // namespace quorvex::sse2

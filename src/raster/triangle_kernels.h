@@ -1,0 +1,38 @@
+// The table of triangle kernels, chosen once from the processor's features or forced for tests and
+// benchmarks.
+#pragma once
+
+#include "raster/flat_triangle.h"
+#include "raster/gouraud_triangle.h"
+
+namespace quorvex {
+
+enum class KernelLevel {
+    Reference, // one pixel at a time through each filler's Shade; every build has it
+    Sse2,      // four pixels at a time
+};
+
+// One entry per filler: the engine instantiated with that level's span.
+struct TriangleKernels {
+    void (*flat)(FrameBuffers&, const FlatTriangle&, const FlatFill::Constants&, RowRange) = nullptr;
+    void (*gouraud)(FrameBuffers&, const GouraudTriangle&, const GouraudFill::Constants&, RowRange) = nullptr;
+};
+
+bool KernelLevelSupported(KernelLevel level);
+
+// The kernels of one level; the level must be supported.
+TriangleKernels KernelsFor(KernelLevel level);
+
+// The kernels the named fillers use: the best supported level unless UseKernelLevel chose another.
+const TriangleKernels& ActiveKernels();
+
+// Forces a level for the whole process (tests and benchmarks); not while any thread draws. Unsupported
+// levels are ignored and the call returns false.
+bool UseKernelLevel(KernelLevel level);
+
+#if defined(__SSE2__)
+TriangleKernels Sse2FlatKernels();
+TriangleKernels Sse2GouraudKernels();
+#endif
+
+} // namespace quorvex

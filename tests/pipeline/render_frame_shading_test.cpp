@@ -1,0 +1,153 @@
+// The corner values and face colours RenderFrame hands to the flat and Gouraud fillers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "maps/lights.h"
+#include "model/built_in_meshes.h"
+#include "model/normals.h"
+#include "pipeline/render_frame.h"
+
+namespace quorvex {
+namespace {
+
+// One triangle in the plane z = 0.25 (screen depth 1075 at scale 300), corners at screen (450, 300),
+// (750, 300), (450, 600); the vertex normals are set per test. A marker map tells which texel was read.
+class ShadingFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model = std::make_unique<ModelStore>();
+        maps = std::make_unique<MapSet>();
+        buffers = std::make_unique<FrameBuffers>();
+        model->vertexCount = 3;
+        model->faceCount = 1;
+        model->vertices[0] = {0.0f, 0.0f, 0.25f};
+        model->vertices[1] = {1.0f, 0.0f, 0.25f};
+        model->vertices[2] = {0.0f, 1.0f, 0.25f};
+        model->faces[0] = {{0, 1, 2}};
+        for (std::size_t i = 0; i < maps->sphereLightMap.texels.size(); ++i)
+            maps->sphereLightMap.texels[i] = static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8;
+    }
+    void Normals(Float3 n0, Float3 n1, Float3 n2)
+    {
+        model->vertexNormals[0] = n0;
+        model->vertexNormals[1] = n1;
+        model->vertexNormals[2] = n2;
+    }
+    void Render(RenderMode mode)
+    {
+        FrameView view;
+        view.renderMode = mode;
+        RenderFrame(view, *model, *maps, *buffers);
+    }
+    std::uint32_t Texel(int row, int column) const
+    {
+        return maps->sphereLightMap.texels[row * LIGHT_MAP_SIZE + column];
+    }
+    std::uint32_t Pixel(int x, int y) const { return buffers->pixels[y * FRAME_WIDTH + x]; }
+
+    std::unique_ptr<ModelStore> model;
+    std::unique_ptr<MapSet> maps;
+    std::unique_ptr<FrameBuffers> buffers;
+};
+
+// Mean normal (0.5, -0.2, 0) of three different normals: column round(382.5) = 382, row 204; a
+// normalised mean would read elsewhere.
+TEST_F(ShadingFrame, FlatColourFromTheUnnormalisedMeanNormal)
+{
+    Normals({0.9f, -0.3f, 0.0f}, {0.3f, -0.3f, 0.0f}, {0.3f, 0.0f, 0.0f});
+    Render(ModeFlat);
+    EXPECT_EQ(Pixel(500, 350), Texel(204, 382) | 0xFF000000u);
+    EXPECT_EQ(Pixel(450, 300), Texel(204, 382) | 0xFF000000u);
+    EXPECT_EQ(buffers->depth[300 * FRAME_WIDTH + 450], 1075 * 256);
+    EXPECT_EQ(Pixel(449, 300), 0u);
+    EXPECT_EQ(Pixel(450, 600 - 1), Texel(204, 382) | 0xFF000000u);
+}
+
+// All corners alike: the face is one texel, read with the row from y and the column from x.
+TEST_F(ShadingFrame, GouraudCornersReadTheirOwnTexel)
+{
+    Normals({0.2f, -0.6f, -0.77f}, {0.2f, -0.6f, -0.77f}, {0.2f, -0.6f, -0.77f});
+    Render(ModeGouraud);
+    const std::uint32_t expected = (Texel(102, 306) & 0x00FFFFFFu) | 0xFF000000u;
+    EXPECT_EQ(Pixel(450, 300), expected);
+    EXPECT_EQ(Pixel(600, 400), expected);
+    EXPECT_EQ(buffers->depth[400 * FRAME_WIDTH + 600], 1075 * 256);
+}
+
+// Normals from a bad file: too long, or NaN. Reads stay inside the map, at its clamped edge.
+TEST_F(ShadingFrame, LightMapReadsStayInsideTheMap)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Float3 normal;
+        int row, column;
+    };
+    const Case cases[] = {
+        {"long", {5.0f, -7.0f, 0.0f}, 0, 511},
+        {"huge", {1e30f, 1e30f, 0.0f}, 0, 0}, // beyond 16 bits: -32768, clamped to 0
+        {"nan", {nan, 0.5f, 0.0f}, 382, 0},
+    };
+    for (RenderMode mode : {ModeFlat, ModeGouraud}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Normals(c.normal, c.normal, c.normal);
+            Render(mode);
+            EXPECT_EQ(Pixel(500, 350) & 0x00FFFFFFu, Texel(c.row, c.column) & 0x00FFFFFFu) << int(mode);
+        }
+    }
+}
+
+TEST_F(ShadingFrame, NoFacesGiveAClearedFrame)
+{
+    Normals({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
+    Render(ModeFlat);
+    model->faceCount = 0;
+    for (RenderMode mode : {ModeFlat, ModeGouraud}) {
+        Render(mode);
+        for (std::uint32_t p : buffers->pixels)
+            ASSERT_EQ(p, 0u);
+        for (std::int32_t d : buffers->depth)
+            ASSERT_EQ(d, DEPTH_CLEAR_FIXED);
+    }
+}
+
+// The built-in tetrahedron lit by the built-in lights draws a solid body in both modes, and the nearer
+// face hides the farther one whatever the face order.
+TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
+{
+    auto model = std::make_unique<ModelStore>();
+    auto maps = std::make_unique<MapSet>();
+    LoadTetrahedron(*model);
+    NormalizeToUnit(model->vertices.data(), model->vertexCount);
+    ComputeFaceNormals(*model);
+    ComputeVertexNormals(*model);
+    LightSet lights;
+    NormalizeLightDirections(lights);
+    BuildSphereLightMap(lights, maps->sphereLightMap);
+    for (RenderMode mode : {ModeFlat, ModeGouraud}) {
+        auto forward = std::make_unique<FrameBuffers>();
+        auto backward = std::make_unique<FrameBuffers>();
+        FrameView view;
+        view.renderMode = mode;
+        view.rotationY = 37;
+        view.rotationX = 201;
+        RenderFrame(view, *model, *maps, *forward);
+        std::reverse(model->faces.begin(), model->faces.begin() + model->faceCount);
+        RenderFrame(view, *model, *maps, *backward);
+        std::reverse(model->faces.begin(), model->faces.begin() + model->faceCount);
+        int drawn = 0;
+        for (std::size_t i = 0; i < forward->pixels.size(); ++i) {
+            if (forward->pixels[i] != 0) ++drawn;
+            ASSERT_EQ(forward->depth[i], backward->depth[i]) << i;
+        }
+        EXPECT_GT(drawn, 20000) << int(mode);
+    }
+}
+
+} // namespace
+} // namespace quorvex

@@ -1,0 +1,160 @@
+// Random triangles through every kernel level and through row bands, compared bit for bit with the reference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "frame_check.h"
+#include "raster/triangle_kernels.h"
+
+namespace quorvex {
+namespace {
+
+using test::ClearedBuffers;
+using test::SameFrame;
+
+// Triangles of the kinds that break rasterizers: small, huge, across every frame edge, degenerate, and
+// many at one depth so that the strict depth test decides.
+class TriangleSource {
+public:
+    explicit TriangleSource(unsigned seed) : random(seed) {}
+
+    GouraudTriangle Next()
+    {
+        const int kind = Uniform(0, 5);
+        const std::int16_t sharedDepth = static_cast<std::int16_t>(Uniform(-200, 200));
+        GouraudTriangle tri;
+        for (auto& v : tri.v) {
+            switch (kind) {
+            case 0: // small, anywhere near the frame
+                v.p = Near(Uniform(-20, 920), Uniform(-20, 620), 40);
+                break;
+            case 1: // huge
+                v.p = {Coordinate(-32768, 32767), Coordinate(-32768, 32767)};
+                break;
+            case 2: // around one of the frame's edges or corners
+                v.p = Near(Pick({0, 450, 899, 900}), Pick({0, 300, 599, 600}), 300);
+                break;
+            case 3: // degenerate: shared points, shared rows, collinear
+                v.p = Near(Pick({-5, 100, 450}), Pick({-5, 100, 599}), Uniform(0, 1) * 3);
+                break;
+            default: // medium, overlapping
+                v.p = Near(450, 300, 500);
+                break;
+            }
+            v.a[GouraudFill::DEPTH] =
+                kind == 4 ? sharedDepth : static_cast<std::int16_t>(Uniform(-32768, 32767));
+            for (int c = 1; c < GouraudFill::ATTRS; ++c)
+                v.a[c] = static_cast<std::int16_t>(Uniform(0, 255));
+        }
+        if (kind == 3 && Uniform(0, 1) == 0) tri.v[1].p.y = tri.v[Uniform(0, 1) * 2].p.y;
+        return tri;
+    }
+
+    std::uint32_t Colour() { return static_cast<std::uint32_t>(Uniform(0, 0xFFFFFF)) | 0xFF000000u; }
+
+private:
+    int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    std::int16_t Coordinate(int lo, int hi)
+    {
+        return static_cast<std::int16_t>(std::clamp(Uniform(lo, hi), -32768, 32767));
+    }
+    int Pick(std::initializer_list<int> values) { return values.begin()[Uniform(0, int(values.size()) - 1)]; }
+    ScreenPoint Near(int x, int y, int radius)
+    {
+        return {Coordinate(x - radius, x + radius), Coordinate(y - radius, y + radius)};
+    }
+
+    std::mt19937 random;
+};
+
+FlatTriangle AsFlat(const GouraudTriangle& tri)
+{
+    FlatTriangle flat;
+    for (int i = 0; i < 3; ++i)
+        flat.v[i] = {tri.v[i].p, {tri.v[i].a[GouraudFill::DEPTH]}};
+    return flat;
+}
+
+std::string Describe(unsigned seed, int index, const GouraudTriangle& tri)
+{
+    std::ostringstream out;
+    out << "seed " << seed << ", triangle " << index << ":";
+    for (const auto& v : tri.v)
+        out << " (" << v.p.x << ", " << v.p.y << ", z " << v.a[0] << ", bgr " << v.a[1] << " " << v.a[2]
+            << " " << v.a[3] << ")";
+    return out.str();
+}
+
+// The rows a triangle can touch, to compare only those after each triangle.
+std::pair<int, int> RowsOf(const GouraudTriangle& tri)
+{
+    int lo = tri.v[0].p.y, hi = lo;
+    for (const auto& v : tri.v) {
+        lo = std::min<int>(lo, v.p.y);
+        hi = std::max<int>(hi, v.p.y);
+    }
+    return {std::clamp(lo, 0, FRAME_HEIGHT), std::clamp(hi, 0, FRAME_HEIGHT)};
+}
+
+constexpr unsigned SEEDS[] = {1, 2, 3, 17, 99, 2024, 31337, 65521};
+constexpr int TRIANGLES_PER_SEED = 400;
+
+// Draws every seed's triangles with `draw` into a frame and with the reference into another, checking
+// the touched rows after each triangle.
+template <class DrawTest> void CompareWithReference(DrawTest drawTest)
+{
+    const TriangleKernels reference = KernelsFor(KernelLevel::Reference);
+    for (unsigned seed : SEEDS) {
+        TriangleSource source(seed);
+        auto expected = ClearedBuffers();
+        auto actual = ClearedBuffers();
+        for (int i = 0; i < TRIANGLES_PER_SEED; ++i) {
+            const GouraudTriangle tri = source.Next();
+            const std::uint32_t colour = source.Colour();
+            if (i % 2 == 0)
+                reference.flat(*expected, AsFlat(tri), {colour}, {});
+            else
+                reference.gouraud(*expected, tri, {}, {});
+            drawTest(*actual, tri, colour, i % 2 == 0);
+            const auto [first, end] = RowsOf(tri);
+            ASSERT_TRUE(SameFrame(*expected, *actual, first, end)) << Describe(seed, i, tri);
+        }
+        ASSERT_TRUE(SameFrame(*expected, *actual)) << "seed " << seed;
+    }
+}
+
+TEST(TriangleDifferential, Sse2EqualsReference)
+{
+    if (!KernelLevelSupported(KernelLevel::Sse2)) GTEST_SKIP() << "no SSE2 on this processor";
+    const TriangleKernels sse2 = KernelsFor(KernelLevel::Sse2);
+    CompareWithReference(
+        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
+            if (flat)
+                sse2.flat(buffers, AsFlat(tri), {colour}, {});
+            else
+                sse2.gouraud(buffers, tri, {}, {});
+        });
+}
+
+// Bands of uneven heights, also empty and reaching past the frame, drawn with the active kernels.
+TEST(TriangleDifferential, RowBandsEqualTheWholeFrame)
+{
+    const int cuts[] = {-50, 0, 1, 37, 38, 299, 300, 301, 555, 599, 600, 700};
+    const TriangleKernels active = ActiveKernels();
+    CompareWithReference(
+        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
+            for (std::size_t b = 0; b + 1 < std::size(cuts); ++b) {
+                const RowRange band{cuts[b], cuts[b + 1]};
+                if (flat)
+                    active.flat(buffers, AsFlat(tri), {colour}, band);
+                else
+                    active.gouraud(buffers, tri, {}, band);
+            }
+        });
+}
+
+} // namespace
+} // namespace quorvex
