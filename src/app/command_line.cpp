@@ -106,6 +106,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
         } else if (name == "--screenshot") {
             if (!takesValue(value) || value.empty()) return Fail("--screenshot needs a PNG file name");
             options.screenshotPath = std::string(value);
+        } else if (name == "--dump-maps") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--dump-maps needs a folder");
+            options.dumpMapsDir = std::string(value);
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
             if (!takesValue(value) || !ParseNumber(value, seed))
@@ -142,6 +146,7 @@ const char* UsageText()
            "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
            "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file\n"
            "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
+           "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
            "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n"

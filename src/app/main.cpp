@@ -1,6 +1,7 @@
 // Program entry: options, the window or a headless run, the model file, the main loop, the screenshot.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,26 @@ std::string PointText(const Float3& p)
     std::string text = "(";
     text.append(FloatText(p.x)).append(", ").append(FloatText(p.y)).append(", ").append(FloatText(p.z));
     return text.append(")");
+}
+
+// The baked maps, for a user to look at: the PNG's red, green and blue are the texel's channels.
+bool DumpMaps(const Viewer& viewer, const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const struct {
+        const char* name;
+        const LightMap& map;
+    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap}, {"spot-light-map.png", viewer.maps.spotLightMap}};
+    for (const auto& m : maps) {
+        const std::string path = (std::filesystem::path(folder) / m.name).string();
+        std::string error;
+        if (!SavePng(path, m.map.texels.data(), LIGHT_MAP_SIZE, LIGHT_MAP_SIZE, error)) {
+            std::fprintf(stderr, "quorvex: --dump-maps: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 int PrintModelInfo(const std::string& path)
@@ -158,6 +179,10 @@ int main(int argc, char** argv)
     const std::string readNote = StartUp(*viewer, settings);
     if (!readNote.empty())
         std::fprintf(stderr, "quorvex: warning: %s\n", readNote.c_str());
+    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
+        CloseWindow(window);
+        return EXIT_ERROR;
+    }
 
     if (window != nullptr) {
         WindowIo io{*window};

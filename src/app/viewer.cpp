@@ -2,6 +2,7 @@
 #include "app/viewer.h"
 
 #include "model/built_in_meshes.h"
+#include "model/normals.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -23,6 +24,8 @@ void RunMeshChangeSequence(Viewer& viewer)
 {
     ModelStore& model = viewer.model;
     NormalizeToUnit(model.vertices.data(), model.vertexCount);
+    ComputeFaceNormals(model);
+    ComputeVertexNormals(model);
 }
 
 void ClearMesh(ModelStore& model)
@@ -32,6 +35,13 @@ void ClearMesh(ModelStore& model)
 }
 
 } // namespace
+
+void BakeLightMaps(Viewer& viewer)
+{
+    NormalizeLightDirections(viewer.lights);
+    BuildSpotLightMap(viewer.lights, viewer.maps.spotLightMap);
+    BuildSphereLightMap(viewer.lights, viewer.maps.sphereLightMap);
+}
 
 std::string LoadSceneMesh(Viewer& viewer)
 {
@@ -74,7 +84,10 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     viewer.seed = settings.seed;
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
-    return LoadSceneMesh(viewer);
+    std::string message = LoadSceneMesh(viewer);
+    // The built-in lights; they are randomised only on request.
+    BakeLightMaps(viewer);
+    return message;
 }
 
 FrameView FrameViewOf(const AppState& state)

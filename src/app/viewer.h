@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/model_file.h"
 #include "app/presentation.h"
+#include "maps/lights.h"
 #include "maps/map_set.h"
 #include "math/random.h"
 #include "model/model_store.h"
@@ -22,6 +23,7 @@ struct Viewer {
     ModelStore model;
     FrameBuffers buffers;
     MapSet maps;
+    LightSet lights;
     RandomGenerator random;
     ClientArea client;
     CaptionSet captions;
@@ -45,6 +47,9 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings);
 
 // Seeds the generator from the given seed, or else from the free-running counter.
 void SeedRandom(Viewer& viewer);
+
+// Bakes both light maps from the light set, directions normalised first.
+void BakeLightMaps(Viewer& viewer);
 
 // Fills the model store with the current scene's mesh, then runs the mesh-change sequence. Returns the
 // reader's message when the loaded model's file is parsed (empty when it read cleanly).

@@ -42,7 +42,9 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         ClearCaptionStrip(viewer.client);
         break;
     case VK_TAB:
-        // TODO(lights): a new random light set is baked here once the light maps exist.
+        SeedRandom(viewer);
+        RandomizeLights(viewer.lights, viewer.random);
+        BakeLightMaps(viewer);
         break;
     case VK_F1:
         state.fadeTrails = static_cast<std::uint8_t>(~state.fadeTrails);

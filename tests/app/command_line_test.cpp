@@ -33,7 +33,7 @@ TEST(CommandLine, ReadsEveryOption)
 {
     const CommandLineResult r =
         Parse({"--scene", "tetrahedron", "--mode=13", "--headless", "--frames", "7", "--events", "e.txt",
-               "--screenshot=s.png", "--seed", "65535", "m.3ds"});
+               "--screenshot=s.png", "--seed", "65535", "--dump-maps", "maps", "m.3ds"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.options.scene, SceneTetrahedron);
     EXPECT_EQ(r.options.mode, ModeSimpleLine);
@@ -43,6 +43,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(r.options.screenshotPath, "s.png");
     EXPECT_EQ(r.options.seed, 65535);
     EXPECT_EQ(r.options.modelPath, "m.3ds");
+    EXPECT_EQ(r.options.dumpMapsDir, "maps");
 }
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
@@ -72,6 +73,7 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"a.3ds", "b.3ds"}, "MODEL"},
         {{"--events"}, "--events"},
         {{"--info"}, "--info"},
+        {{"--dump-maps"}, "--dump-maps"},
         {{"--headless"}, "--headless"}, // no dialog without a window: the model scene needs MODEL
     };
     for (const Case& c : cases) {

@@ -70,6 +70,17 @@ TEST(HeadlessRun, WritesTheClientAreaAsPngAndExitsZero)
     std::filesystem::remove(script);
 }
 
+TEST(HeadlessRun, DumpMapsWritesBothLightMaps)
+{
+    const auto folder = TempPath("maps");
+    std::filesystem::remove_all(folder);
+    const Outcome run = RunProgram("--headless --scene tetrahedron --dump-maps '" + folder.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"sphere-light-map.png", "spot-light-map.png"})
+        EXPECT_EQ(PngSize(folder / name), std::make_pair(512u, 512u)) << name;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
 {
     const auto shot = TempPath("never.png");

@@ -99,6 +99,20 @@ TEST(WindowProcedure, ToggleAndCycleKeys)
     EXPECT_EQ(s.sceneKind, SceneEmblem);
 }
 
+TEST(WindowProcedure, TabBakesANewRandomLightSetThatTheSeedRepeats)
+{
+    Session first;
+    const auto builtIn = first.viewer->maps;
+    first.Script("key Tab", 1);
+    EXPECT_NE(first.viewer->maps.sphereLightMap.texels, builtIn.sphereLightMap.texels);
+    EXPECT_NE(first.viewer->maps.spotLightMap.texels, builtIn.spotLightMap.texels);
+
+    Session second; // the same seed
+    second.Script("key Tab", 1);
+    EXPECT_EQ(second.viewer->maps.sphereLightMap.texels, first.viewer->maps.sphereLightMap.texels);
+    EXPECT_EQ(second.viewer->maps.spotLightMap.texels, first.viewer->maps.spotLightMap.texels);
+}
+
 TEST(WindowProcedure, ZoomKeysMultiplyInSinglePrecision)
 {
     Session run;
