@@ -59,25 +59,30 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
                 value = *inlineValue;
                 return true;
             }
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             value = argv[++i];
             return true;
         };
         const auto flag = [&](bool& target) -> std::optional<CommandLineResult> {
-            if (inlineValue) return Fail(option + " takes no value");
+            if (inlineValue)
+                return Fail(option + " takes no value");
             target = true;
             return std::nullopt;
         };
         std::string_view value;
         if (name == "--help" || name == "-h") {
-            if (auto failed = flag(options.help)) return *failed;
+            if (auto failed = flag(options.help))
+                return *failed;
         } else if (name == "--version") {
-            if (auto failed = flag(options.version)) return *failed;
+            if (auto failed = flag(options.version))
+                return *failed;
         } else if (name == "--info") {
             if (auto failed = flag(options.info))
                 return *failed;
         } else if (name == "--headless") {
-            if (auto failed = flag(options.headless)) return *failed;
+            if (auto failed = flag(options.headless))
+                return *failed;
         } else if (name == "--scene") {
             if (!takesValue(value))
                 return Fail("--scene needs a value: model, emblem, tetrahedron, lathe or sweep");
@@ -101,10 +106,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
                 return Fail("--frames needs a number of passes of at least 1");
             options.frames = frames;
         } else if (name == "--events") {
-            if (!takesValue(value) || value.empty()) return Fail("--events needs a script file");
+            if (!takesValue(value) || value.empty())
+                return Fail("--events needs a script file");
             options.eventsPath = std::string(value);
         } else if (name == "--screenshot") {
-            if (!takesValue(value) || value.empty()) return Fail("--screenshot needs a PNG file name");
+            if (!takesValue(value) || value.empty())
+                return Fail("--screenshot needs a PNG file name");
             options.screenshotPath = std::string(value);
         } else if (name == "--dump-maps") {
             if (!takesValue(value) || value.empty())

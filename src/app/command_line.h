@@ -19,7 +19,7 @@ struct CommandLine {
     std::optional<std::string> screenshotPath;
     std::optional<std::uint16_t> seed;
     std::optional<std::string> dumpMapsDir; // write the baked maps as PNG files after start-up
-    bool info = false; // print what MODEL holds and exit
+    bool info = false;                      // print what MODEL holds and exit
     bool help = false;
     bool version = false;
 };

@@ -56,7 +56,8 @@ std::vector<std::string_view> SplitWords(std::string_view line)
     std::size_t at = 0;
     while (true) {
         at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
         words.push_back(line.substr(at, end - at));
         at = end;
@@ -81,7 +82,8 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
 {
     const std::string_view command = words[0];
     if (command == "key") {
-        if (words.size() != 2) return "key takes one key name";
+        if (words.size() != 2)
+            return "key takes one key name";
         for (const KeyName& key : KEY_NAMES)
             if (SameName(words[1], key.name)) {
                 entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
@@ -117,10 +119,12 @@ ScriptParseResult ParseEventScript(std::string_view text, EventScript& script)
         const std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0].front() == '#') continue;
+        if (words.empty() || words[0].front() == '#')
+            continue;
         ScriptEntry entry;
         const std::string error = ParseLine(words, entry);
-        if (!error.empty()) return {false, "line " + std::to_string(lineNumber) + ": " + error};
+        if (!error.empty())
+            return {false, "line " + std::to_string(lineNumber) + ": " + error};
         script.entries.push_back(entry);
     }
     return {};
@@ -133,9 +137,11 @@ std::optional<WindowEvent> NextScriptEvent(EventScript& script)
             --script.waitingPasses;
             return std::nullopt;
         }
-        if (script.next == script.entries.size()) return std::nullopt;
+        if (script.next == script.entries.size())
+            return std::nullopt;
         const ScriptEntry& entry = script.entries[script.next++];
-        if (entry.event) return entry.event;
+        if (entry.event)
+            return entry.event;
         script.waitingPasses = entry.waitPasses; // "wait 0" passes nothing
     }
 }

@@ -65,7 +65,8 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
     const struct {
         const char* name;
         const LightMap& map;
-    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap}, {"spot-light-map.png", viewer.maps.spotLightMap}};
+    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap},
+                {"spot-light-map.png", viewer.maps.spotLightMap}};
     for (const auto& m : maps) {
         const std::string path = (std::filesystem::path(folder) / m.name).string();
         std::string error;
@@ -88,8 +89,8 @@ int PrintModelInfo(const std::string& path)
     const ModelReadResult read = ReadModel(file.kind, file.bytes, *model);
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
-                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount}, unsigned{model->faceCount},
-                PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
+                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
+                unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
     if (!read.message.empty())
         std::printf("note: %s\n", read.message.c_str());
     return 0;
@@ -195,7 +196,8 @@ int main(int argc, char** argv)
     int status = 0;
     if (options.screenshotPath) {
         std::string error;
-        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
+        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
+                     error)) {
             std::fprintf(stderr, "quorvex: --screenshot: %s\n", error.c_str());
             status = EXIT_ERROR;
         }

@@ -39,10 +39,13 @@ void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std:
         io.Show(viewer.client);
         io.Pause();
         // A posted quit is taken at the next message step, after one more frame.
-        if (viewer.quitPosted) return;
+        if (viewer.quitPosted)
+            return;
         std::optional<WindowEvent> event = NextScriptEvent(script);
-        if (!event) event = io.Poll();
-        if (event) WindowProcedure(viewer, *event);
+        if (!event)
+            event = io.Poll();
+        if (event)
+            WindowProcedure(viewer, *event);
     }
 }
 

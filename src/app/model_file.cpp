@@ -15,7 +15,8 @@ bool ReadModelFile(const std::string& path, ModelFileBuffer& file)
     if (fd < 0)
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || info.st_size > 0xFFFFFFFFLL) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        info.st_size > 0xFFFFFFFFLL) {
         ::close(fd);
         return false;
     }

@@ -16,7 +16,8 @@ constexpr std::uint32_t RGB_MASK = 0x00FFFFFFu;
 void StretchCopy(const std::uint32_t* src, int srcWidth, int srcRows, ClientArea& client, int dstLeft,
                  int dstTop, int dstWidth, int dstHeight)
 {
-    if (dstWidth <= 0 || dstHeight <= 0) return;
+    if (dstWidth <= 0 || dstHeight <= 0)
+        return;
     const int x0 = std::max(dstLeft, 0), x1 = std::min(dstLeft + dstWidth, CLIENT_WIDTH);
     const int y0 = std::max(dstTop, 0), y1 = std::min(dstTop + dstHeight, CLIENT_HEIGHT);
     for (int y = y0; y < y1; ++y) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/presentation.h"
+#include "math/rounding.h"
 #include "model/write_3ds.h"
 #include "model/write_asc.h"
-#include "math/rounding.h"
 
 namespace quorvex {
 
@@ -73,7 +73,8 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         ExportModel(viewer);
         break;
     case VK_F9:
-        if (state.sceneKind == SceneLathe) state.selectedBody = (state.selectedBody + 1) % 3;
+        if (state.sceneKind == SceneLathe)
+            state.selectedBody = (state.selectedBody + 1) % 3;
         break;
     case VK_F11:
         state.autoRotationStep = (state.autoRotationStep + 1) & 1;
@@ -98,12 +99,14 @@ bool InPanel(int x, int y)
 void LeftDown(Viewer& viewer, int x, int y)
 {
     AppState& state = viewer.state;
-    if (!IsModelerScene(state.sceneKind)) return;
+    if (!IsModelerScene(state.sceneKind))
+        return;
     if (InPanel(x, y)) {
         // TODO(modeler): a press on a node marker of the profile panel starts a node drag.
         return;
     }
-    if (y >= CAPTION_STRIP_HEIGHT) state.bodyRotateDrag = 1;
+    if (y >= CAPTION_STRIP_HEIGHT)
+        state.bodyRotateDrag = 1;
 }
 
 void PointerMove(Viewer& viewer, int x, int y)
@@ -172,7 +175,8 @@ void WindowProcedure(Viewer& viewer, const WindowEvent& event)
         state.nodeDrag = 0;
         break;
     case WindowEventKind::RightUp:
-        if (state.sceneKind == SceneLathe) EndBodyMove(viewer);
+        if (state.sceneKind == SceneLathe)
+            EndBodyMove(viewer);
         break;
     case WindowEventKind::Destroy:
         viewer.quitPosted = true;

@@ -47,19 +47,6 @@ void ShiftSelectedBody(ModelStore& model, const FrameView& view)
     }
 }
 
-// Each corner inside the frame but off its first row and column becomes a white pixel; the first
-// corner that fails ends the face.
-void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
-{
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        for (std::uint16_t index : model.faces[f].v) {
-            const ScreenPoint p = ToScreenPoint(model.transformedVertices[index]);
-            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT)) break;
-            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
-        }
-    }
-}
-
 // The light-map element for a normal's x and y: 255 n + 255 rounded. A unit normal gives 0..510; the
 // clamp keeps non-unit and NaN normals from bad model files inside the map (NaN rounds to -32768, so 0).
 std::int32_t LightMapIndex(float nx, float ny)
@@ -74,6 +61,7 @@ std::int32_t LightMapIndex(float nx, float ny)
 // Corner values per vertex, formed once per frame before the faces that share them are drawn. Only
 // RenderFrame uses it, on one thread; bands drawn by several threads would only read it.
 struct CornerScratch {
+    std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
 };
@@ -82,6 +70,30 @@ CornerScratch& Scratch()
 {
     static CornerScratch scratch; // about 1.2 MB, so not on the stack
     return scratch;
+}
+
+// The screen points of all vertices, rounded once per frame rather than once per face corner.
+const std::array<ScreenPoint, MAX_VERTICES>& ScreenPoints(const ModelStore& model)
+{
+    auto& points = Scratch().points;
+    for (std::size_t i = 0; i < model.vertexCount; ++i)
+        points[i] = ToScreenPoint(model.transformedVertices[i]);
+    return points;
+}
+
+// Each corner inside the frame but off its first row and column becomes a white pixel; the first
+// corner that fails ends the face.
+void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
+{
+    const auto& points = ScreenPoints(model);
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        for (std::uint16_t index : model.faces[f].v) {
+            const ScreenPoint p = points[index];
+            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
+                break;
+            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
+        }
+    }
 }
 
 // Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
@@ -135,11 +147,13 @@ bool InsideFrame(const ScreenPoint& p)
 void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
 {
     const DrawTarget target = FrameTarget(buffers);
+    const auto& points = ScreenPoints(model);
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const Face& face = model.faces[f];
-        const ScreenPoint p0 = ToScreenPoint(model.transformedVertices[face.v[0]]);
-        const ScreenPoint p1 = ToScreenPoint(model.transformedVertices[face.v[1]]);
-        if (InsideFrame(p0) && InsideFrame(p1)) DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+        const ScreenPoint p0 = points[face.v[0]];
+        const ScreenPoint p1 = points[face.v[1]];
+        if (InsideFrame(p0) && InsideFrame(p1))
+            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
     }
 }
 
@@ -186,7 +200,8 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         break; // modes whose rasterizers are not built yet draw nothing
     }
 
-    if (view.drawSelectionFrame) DrawSelectionFrame(model, view.selectedBody, buffers);
+    if (view.drawSelectionFrame)
+        DrawSelectionFrame(model, view.selectedBody, buffers);
 }
 
 void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)

@@ -2,6 +2,7 @@
 #include "raster/draw_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quorvex {
 
@@ -10,13 +11,16 @@ namespace {
 // FillRun on 64-bit columns, so that lines whose positions leave the 32-bit range are cut, not wrapped.
 void FillRun64(const DrawTarget& target, std::int64_t xA, std::int64_t xB, std::int64_t y)
 {
-    if (y < 0 || y >= target.rowCount) return;
+    if (y < 0 || y >= target.rowCount)
+        return;
     std::int64_t left = std::min(xA, xB);
     std::int64_t right = std::max(xA, xB);
-    if (right == left) right = left + 1;
+    if (right == left)
+        right = left + 1;
     left = std::max<std::int64_t>(left, 0);
     right = std::min<std::int64_t>(right, target.rowWidth);
-    if (left >= right) return;
+    if (left >= right)
+        return;
     std::uint32_t* row = target.pixels + y * target.rowWidth;
     std::fill(row + left, row + right, LINE_COLOUR);
 }
@@ -28,6 +32,35 @@ void FillRun(const DrawTarget& target, std::int32_t xA, std::int32_t xB, std::in
     FillRun64(target, xA, xB, y);
 }
 
+namespace {
+
+// Both ends inside the target, so every pixel of the line is too: the plain 32-bit arithmetic, no
+// clipping. |x| < 2^15, so x * 65536 and the difference of two such values fit in 32 bits.
+void DrawLineInside(const DrawTarget& target, std::int32_t xb, std::int32_t yb, std::int32_t xa,
+                    std::int32_t ya)
+{
+    const std::int32_t rows = ya - yb + 1;
+    const std::int32_t step = (xa * 65536 - xb * 65536) / rows;
+    std::int32_t x = xb * 65536 + 0x7FFF;
+    std::uint32_t* row = target.pixels + yb * target.rowWidth;
+    for (std::int32_t y = yb; y <= ya; ++y, row += target.rowWidth) {
+        const std::int32_t next = x + step;
+        const std::int32_t a = x >> 16, b = next >> 16;
+        const std::int32_t left = std::min(a, b);
+        const std::int32_t count = std::max(std::abs(b - a), 1);
+        for (std::int32_t i = 0; i < count; ++i)
+            row[left + i] = LINE_COLOUR;
+        x = next;
+    }
+}
+
+bool Inside(const DrawTarget& target, std::int32_t x, std::int32_t y)
+{
+    return x >= 0 && x < target.rowWidth && y >= 0 && y < target.rowCount && target.rowWidth < 32768;
+}
+
+} // namespace
+
 void DrawLine(const DrawTarget& target, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
 {
     if (y0 == y1) {
@@ -35,6 +68,13 @@ void DrawLine(const DrawTarget& target, std::int32_t x0, std::int32_t y0, std::i
         return;
     }
     const bool firstIsTop = y0 < y1;
+    if (Inside(target, x0, y0) && Inside(target, x1, y1)) {
+        if (firstIsTop)
+            DrawLineInside(target, x0, y0, x1, y1);
+        else
+            DrawLineInside(target, x1, y1, x0, y0);
+        return;
+    }
     const std::int64_t xb = firstIsTop ? x0 : x1, yb = firstIsTop ? y0 : y1;
     const std::int64_t xa = firstIsTop ? x1 : x0, ya = firstIsTop ? y1 : y0;
     const std::int64_t rows = ya - yb + 1;

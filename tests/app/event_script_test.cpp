@@ -47,7 +47,8 @@ TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
         SCOPED_TRACE(pass);
         const std::optional<WindowEvent> event = NextScriptEvent(script);
         ASSERT_EQ(event.has_value(), passes[pass].event);
-        if (!event) continue;
+        if (!event)
+            continue;
         EXPECT_EQ(event->kind, passes[pass].kind);
         EXPECT_EQ(event->virtualKey, passes[pass].key);
         EXPECT_EQ(event->x, passes[pass].x);

@@ -21,7 +21,8 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
     const std::string command = environment + " '" QUORVEX_BINARY "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
+    if (pipe == nullptr)
+        return outcome;
     std::array<char, 4096> chunk;
     while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
         outcome.output.append(chunk.data(), n);
@@ -51,7 +52,8 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& pat
         return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
                std::uint32_t{header[at + 2]} << 8 | header[at + 3];
     };
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+        return {0, 0};
     return {word(16), word(20)};
 }
 
@@ -96,7 +98,8 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         {"--headless --wobble", "--wobble"},
         {"--headless --scene emblem --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
          script.string() + ":line 3: unknown key 'Return'"},
-        {"--headless --scene emblem --events /nonexistent/events.txt", "cannot read '/nonexistent/events.txt'"},
+        {"--headless --scene emblem --events /nonexistent/events.txt",
+         "cannot read '/nonexistent/events.txt'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
