@@ -156,5 +156,38 @@ TEST(TriangleDifferential, RowBandsEqualTheWholeFrame)
         });
 }
 
+// One-row triangles of every width from 1 to 40 at every alignment, over stored depths scattered around
+// the span's own, so that groups pass wholly, partly and not at all.
+TEST(TriangleDifferential, EveryWidthOverScatteredDepths)
+{
+    if (!KernelLevelSupported(KernelLevel::Sse2)) GTEST_SKIP() << "no SSE2 on this processor";
+    const TriangleKernels kernels[] = {KernelsFor(KernelLevel::Reference), KernelsFor(KernelLevel::Sse2)};
+    std::mt19937 random(7);
+    auto expected = ClearedBuffers();
+    auto actual = ClearedBuffers();
+    for (int width = 1; width <= 40; ++width) {
+        for (int offset = 0; offset < 4; ++offset) {
+            const int row = (width * 4 + offset) % FRAME_HEIGHT;
+            for (int x = 0; x < FRAME_WIDTH; ++x) {
+                const std::int32_t stored = std::uniform_int_distribution<std::int32_t>(-2000, 2000)(random);
+                expected->depth[row * FRAME_WIDTH + x] = actual->depth[row * FRAME_WIDTH + x] = stored;
+            }
+            const auto x0 = static_cast<std::int16_t>(100 + offset);
+            const auto x1 = static_cast<std::int16_t>(x0 + width);
+            const auto y = static_cast<std::int16_t>(row);
+            const GouraudTriangle tri{
+                {MakeGouraudVertex({x0, y}, -5, 0, 100, 255), MakeGouraudVertex({x1, y}, 6, 255, 30, 0),
+                 MakeGouraudVertex({x0, static_cast<std::int16_t>(y + 1)}, 0, 9, 9, 9)}};
+            FrameBuffers* targets[] = {expected.get(), actual.get()};
+            for (int level = 0; level < 2; ++level) {
+                kernels[level].flat(*targets[level], AsFlat(tri), {0xFF102030u}, {});
+                kernels[level].gouraud(*targets[level], tri, {}, {});
+            }
+            ASSERT_TRUE(SameFrame(*expected, *actual, row, row + 1))
+                << "width " << width << ", offset " << offset;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvex
