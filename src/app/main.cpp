@@ -92,7 +92,7 @@ int PrintModelInfo(const std::string& path)
                 file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
                 unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
     if (!read.message.empty())
-        std::printf("note: %s\n", read.message.c_str());
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", path.c_str(), read.message.c_str());
     return 0;
 }
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     settings.seed = options.seed;
     const std::string readNote = StartUp(*viewer, settings);
     if (!readNote.empty())
-        std::fprintf(stderr, "quorvex: warning: %s\n", readNote.c_str());
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", viewer->file.path.c_str(), readNote.c_str());
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
         CloseWindow(window);
         return EXIT_ERROR;

@@ -36,6 +36,7 @@ bool ReadModelFile(const std::string& path, ModelFileBuffer& file)
         return false;
     file.kind = ModelFileKindOf(bytes);
     file.bytes = std::move(bytes);
+    file.path = path;
     file.loaded = true;
     return true;
 }

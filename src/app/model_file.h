@@ -12,6 +12,7 @@ namespace quorvex {
 inline constexpr const char* MODEL_READ_ERROR = "Not an 3d object file or read error.";
 
 struct ModelFileBuffer {
+    std::string path;
     std::vector<std::uint8_t> bytes;
     ModelFileKind kind = FileKindAsc;
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
