@@ -1,8 +1,8 @@
 // Parsing the command line.
 #include "app/command_line.h"
+#include "app/parse_number.h"
 
 #include <array>
-#include <charconv>
 #include <string_view>
 
 namespace quorvex {
@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
-
-template <class T> bool ParseNumber(std::string_view word, T& value)
-{
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return !word.empty() && ec == std::errc() && ptr == end;
-}
 
 CommandLineResult Fail(std::string message)
 {
@@ -97,12 +90,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
                             "' (model, emblem, tetrahedron, lathe or sweep)");
         } else if (name == "--mode") {
             unsigned mode = 0;
-            if (!takesValue(value) || !ParseNumber(value, mode) || mode >= RENDER_MODE_COUNT)
+            if (!takesValue(value) || !ParseWholeNumber(value, mode) || mode >= RENDER_MODE_COUNT)
                 return Fail("--mode needs a render mode from 0 to 13");
             options.mode = static_cast<RenderMode>(mode);
         } else if (name == "--frames") {
             std::uint64_t frames = 0;
-            if (!takesValue(value) || !ParseNumber(value, frames) || frames == 0)
+            if (!takesValue(value) || !ParseWholeNumber(value, frames) || frames == 0)
                 return Fail("--frames needs a number of passes of at least 1");
             options.frames = frames;
         } else if (name == "--events") {
@@ -119,7 +112,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
             options.dumpMapsDir = std::string(value);
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
-            if (!takesValue(value) || !ParseNumber(value, seed))
+            if (!takesValue(value) || !ParseWholeNumber(value, seed))
                 return Fail("--seed needs a number from 0 to 65535");
             options.seed = seed;
         } else {

@@ -1,9 +1,9 @@
 // Parsing and replaying scripts of window messages.
 #include "app/event_script.h"
+#include "app/parse_number.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <strings.h>
@@ -65,13 +65,6 @@ std::vector<std::string_view> SplitWords(std::string_view line)
     return words;
 }
 
-template <class T> bool ParseNumber(std::string_view word, T& value)
-{
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
 bool SameName(std::string_view a, const char* b)
 {
     return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
@@ -92,14 +85,14 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
         return "unknown key '" + std::string(words[1]) + "' (Space, Tab, Esc, F1..F12, Add, Subtract)";
     }
     if (command == "wait") {
-        if (words.size() != 2 || !ParseNumber(words[1], entry.waitPasses))
+        if (words.size() != 2 || !ParseWholeNumber(words[1], entry.waitPasses))
             return "wait takes a number of passes";
         return {};
     }
     for (const PointerCommand& pointer : POINTER_COMMANDS)
         if (command == pointer.name) {
             std::int16_t x = 0, y = 0;
-            if (words.size() != 3 || !ParseNumber(words[1], x) || !ParseNumber(words[2], y))
+            if (words.size() != 3 || !ParseWholeNumber(words[1], x) || !ParseWholeNumber(words[2], y))
                 return std::string(pointer.name) + " takes two coordinates from -32768 to 32767";
             entry.event = WindowEvent{pointer.kind, 0, x, y};
             return {};
