@@ -83,6 +83,44 @@ TEST(HeadlessRun, DumpMapsWritesBothLightMaps)
     std::filesystem::remove_all(folder);
 }
 
+TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
+{
+    const auto folder = TempPath("export");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "events.txt", "key F8\n");
+    const struct {
+        const char* scene;
+        const char* counts;
+    } runs[] = {{"tetrahedron", "vertices: 4\nfaces: 4\n"}, {"emblem", "vertices: 76\nfaces: 108\n"}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.scene);
+        const Outcome run = RunProgram(std::string("--headless --events events.txt --scene ") + r.scene,
+                                       "cd '" + folder.string() + "' &&");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const char* name : {"object.asc", "object.3ds"}) {
+            const Outcome info = RunProgram("--info '" + (folder / name).string() + "'");
+            EXPECT_EQ(info.exitCode, 0) << info.output;
+            EXPECT_NE(info.output.find(r.counts), std::string::npos) << info.output;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
+{
+    const Outcome shown = RunProgram("--headless --frames 2 '" QUORVEX_SOURCE_DIR "/examples/emblem.3ds'");
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    const Outcome missing = RunProgram("--headless /nonexistent/model.3ds");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("/nonexistent/model.3ds: Not an 3d object file or read error."),
+              std::string::npos)
+        << missing.output;
+    const Outcome folder = RunProgram("--info '" QUORVEX_SOURCE_DIR "'");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.output.find("Not an 3d object file or read error."), std::string::npos);
+}
+
 TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
 {
     const auto shot = TempPath("never.png");
