@@ -35,8 +35,10 @@ e2e_cleanup() {
     [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
 }
 
-# Sets TMP to a fresh folder and removes it, the program and the X server at exit.
+# Sets TMP to a fresh folder and removes it, the program and the X server at exit; makes the path
+# of the program (APP) absolute, as it runs in a folder of its own.
 e2e_init() {
+    APP=$(readlink -f "$APP")
     TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvex_e2e.XXXXXX")
     E2E_TMP=$TMP
     trap e2e_cleanup EXIT
@@ -82,11 +84,10 @@ xvfb_start() {
 # start_app NAME [OPTION...]: the program in the background in $TMP/run (its working folder), stdout
 # and stderr in $TMP/NAME.out and $TMP/NAME.err, killed after 60 s at the latest.
 start_app() {
-    local name=$1 app
+    local name=$1
     shift
-    app=$(readlink -f "$APP")
     mkdir -p "$TMP/run"
-    (cd "$TMP/run" && exec timeout -k 5 60 "$app" "$@") >"$TMP/$name.out" 2>"$TMP/$name.err" &
+    (cd "$TMP/run" && exec timeout -k 5 60 "$APP" "$@") >"$TMP/$name.out" 2>"$TMP/$name.err" &
     APP_PID=$!
 }
 
