@@ -96,6 +96,10 @@ DW=$(first_dialog)
 if [ -z "$DW" ]; then
     fail "choose: no dialog titled 'Open' appeared (stderr: $(cat "$TMP/choose.err"))"
 else
+    # Keys that reach the main window while the dialog is up must not act once the model is shown:
+    # Space here would turn mode 13 into mode 0, and the frame would differ.
+    WIN=$(wait_window "^$TITLE\$" 5)
+    [ -n "$WIN" ] && xdotool windowfocus --sync "$WIN" && xdotool key space
     choose_in "$DW" "$TMP/models/missing.3ds"
     DW2=$(wait_new_window '^Open$' "$DW" 10)
     if [ -z "$DW2" ]; then
