@@ -71,6 +71,10 @@ first_dialog() {
     echo "$id"
 }
 
+# The program's own lines on stderr but its warnings (a missing caption font is one); toolkit noise
+# is not counted.
+program_errors() { grep '^quorvex: ' "$TMP/$1.err" | grep -v '^quorvex: warning: '; }
+
 # Ends the scenario: the program still running is a failure of its own, not a hang of the script.
 expect_exit_zero() { # name what
     wait_app 10 || fail "$2: the exit code is $APP_RC, expected 0 (stderr: $(head -c 2000 "$TMP/$1.err"))"
@@ -137,7 +141,7 @@ else
     else
         fail "choose: --screenshot wrote no file"
     fi
-    grep -qF "$READ_ERROR" "$TMP/choose.err" && fail "choose: stderr has the read error: $(cat "$TMP/choose.err")"
+    [ -z "$(program_errors choose)" ] || fail "choose: the program reported: $(program_errors choose)"
 fi
 kill_app
 
@@ -161,7 +165,7 @@ else
     left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
     [ -z "$left" ] || fail "cancel: windows are left after the program ended: $left"
     [ -s "$TMP/cancel.out" ] && fail "cancel: stdout is not empty: $(cat "$TMP/cancel.out")"
-    grep -qF "$READ_ERROR" "$TMP/cancel.err" && fail "cancel: stderr has the read error"
+    [ -z "$(program_errors cancel)" ] || fail "cancel: the program reported: $(program_errors cancel)"
 fi
 kill_app
 
