@@ -8,59 +8,10 @@ APP=${1:?usage: window_test.sh PROGRAM}
 TITLE='Quorvex SSE2'
 NO_DISPLAY_MESSAGE='cannot open display (set DISPLAY or use --headless)'
 
-for tool in Xvfb xdotool import convert identify; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed (scripts/install-deps installs it)"
-        exit 0
-    fi
-done
-
-TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvex_e2e.XXXXXX")
-XVFB_PID=""
-APP_PID=""
-FAILURES=0
-
-cleanup() {
-    [ -n "$APP_PID" ] && kill -9 "$APP_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$TMP"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    FAILURES=$((FAILURES + 1))
-}
-
-# Xvfb picks a free display number itself and writes it to the descriptor; no lock-file races.
-xvfb_start() {
-    exec 5>"$TMP/displayfd"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    exec 5>&-
-    for _ in $(seq 100); do
-        [ -s "$TMP/displayfd" ] && break
-        sleep 0.05
-    done
-    if ! [ -s "$TMP/displayfd" ]; then
-        cat "$TMP/xvfb.log"
-        echo "FAIL: Xvfb did not start"
-        exit 1
-    fi
-    DISPLAY=":$(cat "$TMP/displayfd")"
-    export DISPLAY
-}
-
-wait_window() { timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
-
-# "r,g,b" of pixel (x, y).
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
-
-# How many pixels of the frame (client rows 30..629) have exactly the colour "rgb(r,g,b)".
-count_in_frame() {
-    convert "$1" -crop 900x600+0+30 +repage -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool import convert identify
+e2e_init
 
 expect_pixel() { # image x y expected what
     local got
@@ -83,8 +34,6 @@ grep -qF "$NO_DISPLAY_MESSAGE" "$TMP/nodisplay.err" || fail "without a display s
 
 # --- The window under Xvfb.
 xvfb_start
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 HOME="$TMP/home" XDG_DATA_HOME="$TMP/home/.local/share"
-mkdir -p "$XDG_DATA_HOME"
 
 # The dialog toolkit's own tests need a display; here there is one.
 TESTS="$(dirname "$APP")/tests/quorvex_tests"
@@ -95,11 +44,10 @@ if [ -x "$TESTS" ]; then
     }
 fi
 
-timeout -k 5 60 "$APP" --scene emblem --mode 13 --seed 1 --screenshot "$TMP/shot.png" >"$TMP/app.log" 2>&1 &
-APP_PID=$!
+start_app app --scene emblem --mode 13 --seed 1 --screenshot "$TMP/shot.png"
 WIN=$(wait_window "^$TITLE\$" 15)
 if [ -z "$WIN" ]; then
-    cat "$TMP/app.log"
+    cat "$TMP/app.err"
     echo "FAIL: no window titled '$TITLE' appeared"
     exit 1
 fi
@@ -126,10 +74,7 @@ green=$(count_in_frame "$TMP/after.png" "rgb(0,255,0)")
 [ "${green:-1}" -eq 0 ] || fail "mode 0 still shows $green green line pixels"
 
 xdotool key Escape
-wait "$APP_PID"
-rc=$?
-APP_PID=""
-[ "$rc" -eq 0 ] || { cat "$TMP/app.log"; fail "after Escape the exit code is $rc, expected 0"; }
+wait_app 10 || { cat "$TMP/app.err"; fail "after Escape the exit code is $APP_RC, expected 0"; }
 
 # The screenshot option saves an opaque PNG of the client area.
 if [ -f "$TMP/shot.png" ]; then
@@ -142,8 +87,4 @@ else
     fail "--screenshot wrote no file"
 fi
 
-if [ "$FAILURES" -ne 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "passed"
+finish

@@ -1,0 +1,131 @@
+# Shared by the end-to-end scripts (sourced, not run): the tool check, a temporary folder removed at
+# exit, failure counting, a virtual X server of our own, the program started and ended by its own id,
+# window waits and pixel counts.
+# shellcheck shell=bash
+
+E2E_TMP=""
+XVFB_PID=""
+APP_PID=""
+APP_RC=""
+FAILURES=0
+
+# Skips the whole script (exit 0) when a tool it needs is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "skipped: $tool is not installed (scripts/install-deps installs it)"
+            exit 0
+        fi
+    done
+}
+
+# The program runs under timeout, which makes itself the leader of a process group of its own, so the
+# group id is the recorded pid: killing that group ends the timeout and the program and nothing else.
+kill_app() {
+    [ -n "$APP_PID" ] || return 0
+    kill -KILL -- "-$APP_PID" 2>/dev/null || kill -KILL "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+}
+
+e2e_cleanup() {
+    kill_app
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+}
+
+# Sets TMP to a fresh folder and removes it, the program and the X server at exit; makes the path
+# of the program (APP) absolute, as it runs in a folder of its own.
+e2e_init() {
+    APP=$(readlink -f "$APP")
+    TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorvex_e2e.XXXXXX")
+    E2E_TMP=$TMP
+    trap e2e_cleanup EXIT
+}
+
+fail() {
+    echo "FAIL: $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+# Exit status of the script: 1 when a check failed.
+finish() {
+    if [ "$FAILURES" -ne 0 ]; then
+        echo "$FAILURES check(s) failed"
+        exit 1
+    fi
+    echo "passed"
+    exit 0
+}
+
+# Xvfb picks a free display number itself and writes it to the descriptor; no lock-file races. Then
+# GTK is kept off the real home and away from a session bus it would warn about.
+xvfb_start() {
+    exec 5>"$TMP/displayfd"
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 5>&-
+    for _ in $(seq 100); do
+        [ -s "$TMP/displayfd" ] && break
+        sleep 0.05
+    done
+    if ! [ -s "$TMP/displayfd" ]; then
+        cat "$TMP/xvfb.log"
+        echo "FAIL: Xvfb did not start"
+        exit 1
+    fi
+    DISPLAY=":$(cat "$TMP/displayfd")"
+    export DISPLAY
+    export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 HOME="$TMP/home" XDG_DATA_HOME="$TMP/home/.local/share"
+    mkdir -p "$XDG_DATA_HOME"
+}
+
+# start_app NAME [OPTION...]: the program in the background in $TMP/run (its working folder), stdout
+# and stderr in $TMP/NAME.out and $TMP/NAME.err, killed after 60 s at the latest.
+start_app() {
+    local name=$1
+    shift
+    mkdir -p "$TMP/run"
+    (cd "$TMP/run" && exec timeout -k 5 60 "$APP" "$@") >"$TMP/$name.out" 2>"$TMP/$name.err" &
+    APP_PID=$!
+}
+
+# wait_app [SECONDS]: waits for the program to end; APP_RC is its exit code, or "running" (and the
+# program is killed) when it did not end in time.
+wait_app() {
+    for _ in $(seq $((${1:-10} * 10))); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        kill_app
+        APP_RC=running
+        return 1
+    fi
+    wait "$APP_PID"
+    APP_RC=$?
+    APP_PID=""
+    [ "$APP_RC" -eq 0 ]
+}
+
+# The id of the first visible window whose name matches the pattern, once one is there.
+wait_window() { timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+# Succeeds once no visible window matches the pattern (within SECONDS, default 10).
+wait_gone() {
+    for _ in $(seq $((${2:-10} * 10))); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# "r,g,b" of pixel (x, y).
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+
+# How many pixels of the frame (client rows 30..629) have exactly the colour "rgb(r,g,b)".
+count_in_frame() {
+    convert "$1" -crop 900x600+0+30 +repage -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+        -format '%[fx:int(mean*w*h+0.5)]' info:
+}
