@@ -11,7 +11,9 @@ namespace quorvex {
 
 bool ReadModelFile(const std::string& path, ModelFileBuffer& file)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe without a writer is refused below instead of hanging the open;
+    // on a regular file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat info {};

@@ -1,6 +1,7 @@
 // The program run as a user runs it, without a display: exit codes, messages and the screenshot.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -116,6 +117,12 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
     EXPECT_NE(missing.output.find("/nonexistent/model.3ds: Not an 3d object file or read error."),
               std::string::npos)
         << missing.output;
+    const auto pipe = TempPath("pipe.3ds");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const Outcome fifo = RunProgram("--headless '" + pipe.string() + "'", "timeout -k 1 20");
+    EXPECT_EQ(fifo.exitCode, 1) << "a named pipe without a writer must be refused, not waited on";
+    std::filesystem::remove(pipe);
     const Outcome folder = RunProgram("--info '" QUORVEX_SOURCE_DIR "'");
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_NE(folder.output.find("Not an 3d object file or read error."), std::string::npos);
