@@ -15,11 +15,37 @@ namespace quorvex {
 // every cell outside the span untouched.
 template <Filler F, class Shade, class L> struct GroupSpan {
     using V = typename L::V;
+    static constexpr std::int32_t N = L::COUNT;
+    static constexpr bool MASKED_TAIL = requires { L::MaskedTail; };
+
+    // Whether any pixel passes the depth test; s holds only the depth. Stops at the first passing group.
+    // Only where it spares divisions: with the depth alone, the drawing loop rejects as fast.
+    static bool AnyPasses(const SpanArgs<F::ATTRS>& s, const FrameBuffers& buffers)
+        requires(F::ATTRS > 1)
+    {
+        const std::int32_t* depths = buffers.depth.data() + s.row * FRAME_WIDTH + s.xFirst;
+        const std::int32_t groupEnd = s.count & ~(N - 1);
+        // lane r: the depth at pixel j + r, 24.8
+        V depth = L::Ramp(s.start[0], s.step[0]);
+        const V step = L::Broadcast(WrapMul(s.step[0], N));
+        for (std::int32_t j = 0; j < groupEnd; j += N) {
+            if (PassBits(CompareLess(depth, L::Load(depths + j))) != 0) return true;
+            depth = depth + step;
+        }
+        if (groupEnd == s.count) return false;
+        if constexpr (MASKED_TAIL) {
+            const V live = L::FirstLanes(s.count - groupEnd);
+            return PassBits(CompareLess(depth, MaskedLoad(depths + groupEnd, live)) & live) != 0;
+        } else {
+            for (std::int32_t j = groupEnd; j < s.count; ++j)
+                if (WrapAdd(s.start[0], WrapMul(s.step[0], j)) < depths[j]) return true;
+            return false;
+        }
+    }
+
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
-        constexpr std::int32_t N = L::COUNT;
-        constexpr bool MASKED_TAIL = requires { L::MaskedTail; };
-        if (s.count < (MASKED_TAIL ? 2 : N)) {
+        if (s.count < (MASKED_TAIL ? 8 : N)) {
             ReferenceSpan<F>::Draw(s, k, buffers); // no group: skip the vector set-up
             return;
         }
