@@ -45,8 +45,8 @@ template <Filler F, class Shade, class L> struct GroupSpan {
 
     static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
-        if (s.count < (MASKED_TAIL ? 8 : N)) {
-            ReferenceSpan<F>::Draw(s, k, buffers); // no group: skip the vector set-up
+        if (s.count < N) {
+            ReferenceSpan<F>::Draw(s, k, buffers); // no whole group: the vector set-up costs more
             return;
         }
         const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
