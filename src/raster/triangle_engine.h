@@ -209,23 +209,28 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     // |xL|, |xR| < 2^24, so n fits; the steps come from the unclipped span. Left clip after the steps:
     // column 0 carries exactly what the unclipped span reaches there (less the fraction the mask drops).
     const auto n = F::Step::MakeDivisor(xR - xL);
-    auto attribute = [&](int i) {
-        const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
-        const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
-        s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
-        s.start[i] = aL;
-        if (xL < 0) {
+    auto attributes = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
+            const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
+            s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
+            s.start[i] = aL;
+        }
+        if (xL >= 0) return;
+        for (int i = from; i < to; ++i) {
             const std::uint32_t advance = static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
             s.start[i] = WrapAdd(s.start[i], static_cast<Fixed8>(advance));
         }
     };
-    attribute(0);
     // A span may test its depths before the other attributes are divided out: a span hidden wholly
     // behind what is drawn (a third of them in a typical frame) then costs one division.
-    if constexpr (requires { Span::AnyPasses(s, buffers); })
+    if constexpr (requires { Span::AnyPasses(s, buffers); }) {
+        attributes(0, 1);
         if (!Span::AnyPasses(s, buffers)) return;
-    for (int i = 1; i < F::ATTRS; ++i)
-        attribute(i);
+        attributes(1, F::ATTRS);
+    } else {
+        attributes(0, F::ATTRS);
+    }
     Span::Draw(s, k, buffers);
 }
 
