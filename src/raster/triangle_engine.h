@@ -218,7 +218,8 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
         }
         if (xL >= 0) return;
         for (int i = from; i < to; ++i) {
-            const std::uint32_t advance = static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
+            const std::uint32_t advance =
+                static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
             s.start[i] = WrapAdd(s.start[i], static_cast<Fixed8>(advance));
         }
     };
