@@ -46,8 +46,10 @@ void WideSpans(benchmark::State& state, KernelLevel level, bool gouraud)
 
 BENCHMARK_CAPTURE(WideSpans, FlatReference, KernelLevel::Reference, false)->Arg(64)->Arg(800);
 BENCHMARK_CAPTURE(WideSpans, FlatSse2, KernelLevel::Sse2, false)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatAvx2, KernelLevel::Avx2, false)->Arg(64)->Arg(800);
 BENCHMARK_CAPTURE(WideSpans, GouraudReference, KernelLevel::Reference, true)->Arg(64)->Arg(800);
 BENCHMARK_CAPTURE(WideSpans, GouraudSse2, KernelLevel::Sse2, true)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudAvx2, KernelLevel::Avx2, true)->Arg(64)->Arg(800);
 
 } // namespace
 } // namespace quorvex

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <limits>
 
 #include "math/rounding.h"
@@ -168,7 +169,11 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
     const std::int32_t depthClear = view.renderMode == ModeFlatFloatDepth
                                         ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)
                                         : DEPTH_CLEAR_FIXED;
-    std::fill(buffers.depth.begin(), buffers.depth.end(), depthClear);
+    // wmemset: the C library's wide-character fill is a vector loop as fast as memset, where std::fill of
+    // a 32-bit value compiles to 16-byte stores and takes longer than the whole pixel clear.
+    static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(buffers.depth.data()), static_cast<wchar_t>(depthClear),
+                 buffers.depth.size());
 }
 
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)

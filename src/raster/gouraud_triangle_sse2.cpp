@@ -34,7 +34,7 @@ struct GouraudPixelsSse2 {
 TriangleKernels Sse2GouraudKernels()
 {
     TriangleKernels kernels;
-    kernels.gouraud = &FillTriangle<GouraudFill, GroupSpan<GouraudFill, GouraudPixelsSse2>>;
+    kernels.gouraud = &FillTriangle<GouraudFill, sse2::GroupSpan<GouraudFill, GouraudPixelsSse2>>;
     return kernels;
 }
 

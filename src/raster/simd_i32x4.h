@@ -67,6 +67,10 @@ inline int ByteMask(I32x4 mask)
     return _mm_movemask_epi8(mask.v);
 }
 inline constexpr int ALL_LANES = 0xFFFF;
+inline int PassBits(I32x4 mask)
+{
+    return ByteMask(mask);
+}
 // a where mask is set, else b.
 inline I32x4 Select(I32x4 mask, I32x4 a, I32x4 b)
 {

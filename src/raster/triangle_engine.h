@@ -199,32 +199,39 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     const bool aIsLeft = xA < xB;
     const Side<F::ATTRS>& left = aIsLeft ? sideA : sideB;
     const Side<F::ATTRS>& right = aIsLeft ? sideB : sideA;
-    std::int32_t xL = aIsLeft ? xA : xB;
-    std::int32_t xR = aIsLeft ? xB : xA;
+    const std::int32_t xL = aIsLeft ? xA : xB;
+    const std::int32_t xR = aIsLeft ? xB : xA;
     if (xL > FRAME_WIDTH - 1 || xR <= 0) return;
     SpanArgs<F::ATTRS> s;
     s.row = row;
-    // |xL|, |xR| < 2^24, so n fits; the steps come from the unclipped span.
+    s.xFirst = std::max(xL, 0);
+    s.count = std::min(xR, FRAME_WIDTH) - s.xFirst;
+    // |xL|, |xR| < 2^24, so n fits; the steps come from the unclipped span. Left clip after the steps:
+    // column 0 carries exactly what the unclipped span reaches there (less the fraction the mask drops).
     const auto n = F::Step::MakeDivisor(xR - xL);
-    for (int i = 0; i < F::ATTRS; ++i) {
-        const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
-        const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
-        s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
-        s.start[i] = aL;
-    }
-    // Left clip after the steps: column 0 carries exactly what the unclipped span reaches there (less
-    // the fraction the mask drops).
-    if (xL < 0) {
-        for (int i = 0; i < F::ATTRS; ++i) {
+    auto attributes = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
+            const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
+            s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
+            s.start[i] = aL;
+        }
+        if (xL >= 0) return;
+        for (int i = from; i < to; ++i) {
             const std::uint32_t advance =
                 static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
             s.start[i] = WrapAdd(s.start[i], static_cast<Fixed8>(advance));
         }
-        xL = 0;
+    };
+    // A span may test its depths before the other attributes are divided out: a span hidden wholly
+    // behind what is drawn (a third of them in a typical frame) then costs one division.
+    if constexpr (requires { Span::AnyPasses(s, buffers); }) {
+        attributes(0, 1);
+        if (!Span::AnyPasses(s, buffers)) return;
+        attributes(1, F::ATTRS);
+    } else {
+        attributes(0, F::ATTRS);
     }
-    xR = std::min(xR, FRAME_WIDTH);
-    s.xFirst = xL;
-    s.count = xR - xL;
     Span::Draw(s, k, buffers);
 }
 

@@ -10,10 +10,20 @@ TriangleKernels ReferenceKernels()
     return {&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
 }
 
+bool HasAvx2()
+{
+#if defined(__SSE2__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 KernelLevel BestLevel()
 {
 #if defined(__SSE2__)
-    return KernelLevel::Sse2;
+    return HasAvx2() ? KernelLevel::Avx2 : KernelLevel::Sse2;
 #else
     return KernelLevel::Reference;
 #endif
@@ -29,13 +39,26 @@ TriangleKernels& Active()
 
 bool KernelLevelSupported(KernelLevel level)
 {
-    return level == KernelLevel::Reference || level == BestLevel();
+    switch (level) {
+    case KernelLevel::Reference:
+        return true;
+    case KernelLevel::Sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case KernelLevel::Avx2:
+        return HasAvx2();
+    }
+    return false;
 }
 
 TriangleKernels KernelsFor(KernelLevel level)
 {
 #if defined(__SSE2__)
     if (level == KernelLevel::Sse2) return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
+    if (level == KernelLevel::Avx2) return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
 #endif
     (void)level;
     return ReferenceKernels();

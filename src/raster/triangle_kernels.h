@@ -10,6 +10,7 @@ namespace quorvex {
 enum class KernelLevel {
     Reference, // one pixel at a time through each filler's Shade; every build has it
     Sse2,      // four pixels at a time
+    Avx2,      // eight pixels at a time, on processors with AVX2
 };
 
 // One entry per filler: the engine instantiated with that level's span.
@@ -33,6 +34,9 @@ bool UseKernelLevel(KernelLevel level);
 #if defined(__SSE2__)
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
+// Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
+TriangleKernels Avx2FlatKernels();
+TriangleKernels Avx2GouraudKernels();
 #endif
 
 } // namespace quorvex

@@ -126,16 +126,30 @@ template <class DrawTest> void CompareWithReference(DrawTest drawTest)
     }
 }
 
-TEST(TriangleDifferential, Sse2EqualsReference)
+struct SimdLevel {
+    const char* name;
+    KernelLevel level;
+};
+constexpr SimdLevel SIMD_LEVELS[] = {{"SSE2", KernelLevel::Sse2}, {"AVX2", KernelLevel::Avx2}};
+
+class SimdDifferential : public ::testing::TestWithParam<SimdLevel> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelLevelSupported(GetParam().level))
+            GTEST_SKIP() << "no " << GetParam().name << " on this processor";
+    }
+};
+
+TEST_P(SimdDifferential, EqualsReference)
 {
-    if (!KernelLevelSupported(KernelLevel::Sse2)) GTEST_SKIP() << "no SSE2 on this processor";
-    const TriangleKernels sse2 = KernelsFor(KernelLevel::Sse2);
+    const TriangleKernels simd = KernelsFor(GetParam().level);
     CompareWithReference(
         [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
             if (flat)
-                sse2.flat(buffers, AsFlat(tri), {colour}, {});
+                simd.flat(buffers, AsFlat(tri), {colour}, {});
             else
-                sse2.gouraud(buffers, tri, {}, {});
+                simd.gouraud(buffers, tri, {}, {});
         });
 }
 
@@ -158,16 +172,15 @@ TEST(TriangleDifferential, RowBandsEqualTheWholeFrame)
 
 // One-row triangles of every width from 1 to 40 at every alignment, over stored depths scattered around
 // the span's own, so that groups pass wholly, partly and not at all.
-TEST(TriangleDifferential, EveryWidthOverScatteredDepths)
+TEST_P(SimdDifferential, EveryWidthOverScatteredDepths)
 {
-    if (!KernelLevelSupported(KernelLevel::Sse2)) GTEST_SKIP() << "no SSE2 on this processor";
-    const TriangleKernels kernels[] = {KernelsFor(KernelLevel::Reference), KernelsFor(KernelLevel::Sse2)};
+    const TriangleKernels kernels[] = {KernelsFor(KernelLevel::Reference), KernelsFor(GetParam().level)};
     std::mt19937 random(7);
     auto expected = ClearedBuffers();
     auto actual = ClearedBuffers();
     for (int width = 1; width <= 40; ++width) {
-        for (int offset = 0; offset < 4; ++offset) {
-            const int row = (width * 4 + offset) % FRAME_HEIGHT;
+        for (int offset = 0; offset < 8; ++offset) {
+            const int row = (width * 8 + offset) % FRAME_HEIGHT;
             for (int x = 0; x < FRAME_WIDTH; ++x) {
                 const std::int32_t stored = std::uniform_int_distribution<std::int32_t>(-2000, 2000)(random);
                 expected->depth[row * FRAME_WIDTH + x] = actual->depth[row * FRAME_WIDTH + x] = stored;
@@ -188,6 +201,9 @@ TEST(TriangleDifferential, EveryWidthOverScatteredDepths)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, SimdDifferential, ::testing::ValuesIn(SIMD_LEVELS),
+                         [](const ::testing::TestParamInfo<SimdLevel>& level) { return level.param.name; });
 
 } // namespace
 } // namespace quorvex

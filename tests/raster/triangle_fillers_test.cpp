@@ -189,10 +189,19 @@ TEST_P(FillerGolden, GouraudClippedSpanEndsIn255)
 
 std::string LevelName(const ::testing::TestParamInfo<KernelLevel>& level)
 {
-    return level.param == KernelLevel::Reference ? "Reference" : "Sse2";
+    switch (level.param) {
+    case KernelLevel::Reference:
+        return "Reference";
+    case KernelLevel::Sse2:
+        return "Sse2";
+    case KernelLevel::Avx2:
+        return "Avx2";
+    }
+    return "Unknown";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden, ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2),
+INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden,
+                         ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2),
                          LevelName);
 
 TEST(NamedFillers, GoThroughTheActiveKernels)
