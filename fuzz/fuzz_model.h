@@ -16,7 +16,8 @@ inline void CheckFaces(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
         for (std::uint16_t index : model.faces[j].v)
-            if (index >= model.vertexCount) std::abort();
+            if (index >= model.vertexCount)
+                std::abort();
 }
 
 // Reads the input, exports what was read (as if it were the frame's transformed vertices) and reads

@@ -44,7 +44,8 @@ const ModelStore& FullMesh()
 
 std::vector<std::uint8_t> Generated(ModelFileKind kind)
 {
-    if (kind == FileKind3ds) return Build3dsImage(FullMesh());
+    if (kind == FileKind3ds)
+        return Build3dsImage(FullMesh());
     const std::string text = BuildAscText(FullMesh());
     return {text.begin(), text.end()};
 }
@@ -61,7 +62,8 @@ void ReadBytes(benchmark::State& state, ModelFileKind kind, const std::vector<st
     ModelStore& model = Store();
     for (auto _ : state) {
         ReadModel(kind, bytes, model);
-        if (prepare) NormalizeToUnit(model.vertices.data(), model.vertexCount);
+        if (prepare)
+            NormalizeToUnit(model.vertices.data(), model.vertexCount);
         benchmark::DoNotOptimize(model.vertices[0]);
     }
     state.counters["vertices"] = model.vertexCount;
@@ -122,7 +124,8 @@ void WriteToFile(benchmark::State& state,
     const std::filesystem::path target =
         std::filesystem::temp_directory_path() / ("quorvex_bench_" + std::to_string(::getpid()) + "_" + name);
     for (auto _ : state)
-        if (!write(FullMesh(), target).ok) state.SkipWithError("write failed");
+        if (!write(FullMesh(), target).ok)
+            state.SkipWithError("write failed");
     std::filesystem::remove(target);
 }
 void BM_WriteAscModelFull(benchmark::State& state)
@@ -142,12 +145,14 @@ const bool REGISTERED_REAL_FILES = [] {
     for (const ModelFileKind kind : {FileKind3ds, FileKindAsc}) {
         const std::filesystem::path folder =
             std::filesystem::path(QUORVEX_MODELS_DIR) / (kind == FileKind3ds ? "3ds" : "asc");
-        if (!std::filesystem::is_directory(folder)) continue;
+        if (!std::filesystem::is_directory(folder))
+            continue;
         std::filesystem::path largest;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (largest.empty() || entry.file_size() > std::filesystem::file_size(largest))
                 largest = entry.path();
-        if (largest.empty()) continue;
+        if (largest.empty())
+            continue;
         for (const bool prepare : {false, true}) {
             const std::string name =
                 std::string(kind == FileKind3ds ? "BM_Read3dsFile/" : "BM_ReadAscFile/") +

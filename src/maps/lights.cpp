@@ -86,7 +86,8 @@ void BuildSphereLightMap(const LightSet& set, LightMap& map)
             std::uint32_t colour = 0;
             for (const Light& light : set.lights) {
                 const double d = DotProduct(light.direction, n);
-                if (d > 0.0 && d < 1.0) colour = ChannelMax(colour, ShadeLight(light, d));
+                if (d > 0.0 && d < 1.0)
+                    colour = ChannelMax(colour, ShadeLight(light, d));
             }
             map.texels[r * LIGHT_MAP_SIZE + c] = colour;
         }
@@ -109,7 +110,8 @@ void BuildSpotLightMap(const LightSet& set, LightMap& map)
             for (int i = 0; i < LIGHT_COUNT; ++i) {
                 const std::int32_t sx = RoundHalfEven((c - 256) - centreX[i]);
                 const std::int32_t sy = RoundHalfEven((r - 256) - centreY[i]);
-                if (sx < -256 || sy < -256 || sx > 256 || sy > 256) continue;
+                if (sx < -256 || sy < -256 || sx > 256 || sy > 256)
+                    continue;
                 const double dist = std::sqrt(static_cast<double>(sx * sx + sy * sy));
                 const double v = std::clamp((256.0 - dist) * SPOT_GAIN / 256.0, 0.0, 1.0);
                 colour = ChannelMax(colour, v == 0.0 ? floorColour[i] : ShadeLight(set.lights[i], v));

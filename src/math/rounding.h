@@ -37,8 +37,7 @@ inline std::int16_t RoundToInt16(float v)
 }
 
 // Floor division by 2^shift of a signed value (an arithmetic shift, defined since C++20).
-template <int Shift>
-constexpr std::int32_t FloorShift(std::int32_t v)
+template <int Shift> constexpr std::int32_t FloorShift(std::int32_t v)
 {
     return v >> Shift;
 }

@@ -8,7 +8,8 @@ namespace quorvex {
 MeshBounds ComputeMeshBounds(const Float3* points, std::size_t count)
 {
     MeshBounds b;
-    if (count == 0) return b;
+    if (count == 0)
+        return b;
     b.min = b.max = points[0];
     for (std::size_t i = 1; i < count; ++i) {
         const Float3& p = points[i];

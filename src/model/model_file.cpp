@@ -9,7 +9,8 @@ namespace quorvex {
 
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() >= 2 && (bytes[0] | bytes[1] << 8) == CHUNK_MAIN) return FileKind3ds;
+    if (bytes.size() >= 2 && (bytes[0] | bytes[1] << 8) == CHUNK_MAIN)
+        return FileKind3ds;
     return FileKindAsc;
 }
 
@@ -24,7 +25,8 @@ ModelReadResult FinishRead(ReadNotes&& notes)
     result.droppedFaces = notes.droppedFaces;
     result.message = std::move(notes.fault);
     if (notes.droppedFaces != 0) {
-        if (!result.message.empty()) result.message += "; ";
+        if (!result.message.empty())
+            result.message += "; ";
         AppendNumber(result.message, notes.droppedFaces) +=
             " faces with an index past their vertices dropped";
     }

@@ -39,11 +39,14 @@ void ComputeVertexNormals(ModelStore& model)
         const auto [i0, i1, i2] = model.faces[f].v;
         const Float3& n = model.faceNormals[f];
         add(i0, n);
-        if (i1 != i0) add(i1, n);
-        if (i2 != i0 && i2 != i1) add(i2, n);
+        if (i1 != i0)
+            add(i1, n);
+        if (i2 != i0 && i2 != i1)
+            add(i2, n);
     }
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        if (counts[v] == 0) continue; // unused vertex: stays (0, 0, 0) rather than 0 / 0
+        if (counts[v] == 0)
+            continue; // unused vertex: stays (0, 0, 0) rather than 0 / 0
         const float count = counts[v];
         Float3 mean{sums[v].x / count, sums[v].y / count, sums[v].z / count};
         NormalizeVector(mean);

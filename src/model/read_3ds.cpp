@@ -21,7 +21,8 @@ struct Cursor {
 
 bool ReadU16(Cursor& c, std::uint16_t& value)
 {
-    if (c.end - c.at < 2) return false;
+    if (c.end - c.at < 2)
+        return false;
     value = static_cast<std::uint16_t>(c.at[0] | c.at[1] << 8);
     c.at += 2;
     return true;
@@ -29,7 +30,8 @@ bool ReadU16(Cursor& c, std::uint16_t& value)
 
 bool ReadU32(Cursor& c, std::uint32_t& value)
 {
-    if (c.end - c.at < 4) return false;
+    if (c.end - c.at < 4)
+        return false;
     value = std::uint32_t{c.at[0]} | std::uint32_t{c.at[1]} << 8 | std::uint32_t{c.at[2]} << 16 |
             std::uint32_t{c.at[3]} << 24;
     c.at += 4;
@@ -39,7 +41,8 @@ bool ReadU32(Cursor& c, std::uint32_t& value)
 bool ReadF32(Cursor& c, float& value)
 {
     std::uint32_t bits;
-    if (!ReadU32(c, bits)) return false;
+    if (!ReadU32(c, bits))
+        return false;
     value = std::bit_cast<float>(bits);
     return true;
 }
@@ -90,7 +93,8 @@ struct Walk {
 // past the run (the parent's end, never past the file), or fewer header bytes than a chunk needs.
 bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
 {
-    if (c.at == c.end) return false;
+    if (c.at == c.end)
+        return false;
     Cursor head = c;
     std::uint32_t length;
     if (!ReadU16(head, chunk.id) || !ReadU32(head, length)) {
@@ -114,7 +118,8 @@ bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
 bool FindChunk(Cursor& c, std::uint16_t id, Chunk& found, Walk& walk)
 {
     while (NextChunk(c, found, walk))
-        if (found.id == id) return true;
+        if (found.id == id)
+            return true;
     return false;
 }
 
@@ -142,16 +147,19 @@ bool ReadObject(Chunk& object, Walk& walk)
     ModelStore& model = walk.model;
     Cursor& body = object.body;
     const void* nameEnd = std::memchr(body.at, 0, static_cast<std::size_t>(body.end - body.at));
-    if (nameEnd == nullptr) return true; // a name filling the whole object leaves no room for a mesh
+    if (nameEnd == nullptr)
+        return true; // a name filling the whole object leaves no room for a mesh
     body.at = static_cast<const std::uint8_t*>(nameEnd) + 1;
 
     Chunk mesh, list;
     if (!FindChunk(body, CHUNK_TRIMESH, mesh, walk))
         return !walk.stopped; // a camera or a light: skipped by its length
-    if (!FindChunk(mesh.body, CHUNK_VERTICES, list, walk)) return !walk.stopped;
+    if (!FindChunk(mesh.body, CHUNK_VERTICES, list, walk))
+        return !walk.stopped;
 
     const std::uint16_t vertexCount = ReadRecordCount(list, 12, walk);
-    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES) return walk.LimitReached();
+    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
+        return walk.LimitReached();
     Float3* vertices = model.vertices.data() + model.vertexCount;
     for (std::uint16_t i = 0; i < vertexCount; ++i) {
         ReadF32(list.body, vertices[i].x);
@@ -176,7 +184,8 @@ bool ReadObject(Chunk& object, Walk& walk)
                 ++walk.notes.droppedFaces;
                 continue;
             }
-            if (kept == room) return walk.LimitReached(); // nothing of this object is counted
+            if (kept == room)
+                return walk.LimitReached(); // nothing of this object is counted
             // base + index < MAX_VERTICES, checked above, so the sums fit 16 bits
             const auto base = model.vertexCount;
             faces[kept++] = {{static_cast<std::uint16_t>(a + base), static_cast<std::uint16_t>(b + base),
@@ -198,15 +207,18 @@ void WalkFile(Walk& walk, Cursor file)
         walk.Stop(file.at, "no 3DS main chunk");
         return;
     }
-    if (!NextChunk(file, main, walk)) return;
+    if (!NextChunk(file, main, walk))
+        return;
     Chunk editor;
     if (!FindChunk(main.body, CHUNK_EDITOR, editor, walk)) {
-        if (!walk.stopped) walk.Stop(main.body.at, "no editor chunk in the main chunk");
+        if (!walk.stopped)
+            walk.Stop(main.body.at, "no editor chunk in the main chunk");
         return;
     }
     Chunk child;
     while (NextChunk(editor.body, child, walk))
-        if (child.id == CHUNK_OBJECT && !ReadObject(child, walk)) return;
+        if (child.id == CHUNK_OBJECT && !ReadObject(child, walk))
+            return;
 }
 
 } // namespace

@@ -29,7 +29,8 @@ struct Scan {
     template <class Pred> std::size_t FindIf(std::size_t from, Pred pred) const
     {
         for (std::size_t i = from; i < text.size(); ++i)
-            if (pred(text[i])) return i;
+            if (pred(text[i]))
+                return i;
         return NOT_FOUND;
     }
 
@@ -63,7 +64,8 @@ struct Scan {
     {
         const std::size_t start = s;
         const bool negative = text[s] == '-';
-        if (negative) ++s;
+        if (negative)
+            ++s;
         std::size_t digits = 0;
         for (; s < text.size() && IsDigit(text[s]); ++s)
             ++digits;
@@ -93,7 +95,8 @@ bool IsRealStart(char c)
 bool ReadCount(const Scan& scan, std::size_t from, std::uint32_t& value, std::size_t& last)
 {
     const std::size_t first = scan.FindDigit(from);
-    if (first == NOT_FOUND) return false;
+    if (first == NOT_FOUND)
+        return false;
     last = scan.LastDigit(first);
     value = scan.ParseUnsignedBackward(last);
     return true;
@@ -105,9 +108,12 @@ std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v)
 {
     std::size_t p = scan.Find("Vert", from);
     for (const char letter : {'X', 'Y', 'Z'}) {
-        if (p != NOT_FOUND) p = scan.FindIf(p + 1, [letter](char c) { return c == letter; });
-        if (p != NOT_FOUND) p = scan.FindIf(p + 1, IsRealStart);
-        if (p == NOT_FOUND) return NOT_FOUND;
+        if (p != NOT_FOUND)
+            p = scan.FindIf(p + 1, [letter](char c) { return c == letter; });
+        if (p != NOT_FOUND)
+            p = scan.FindIf(p + 1, IsRealStart);
+        if (p == NOT_FOUND)
+            return NOT_FOUND;
         (letter == 'X' ? v.x : letter == 'Y' ? v.y : v.z) = scan.ParseAscReal(p);
     }
     return p;
@@ -146,7 +152,8 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     std::uint32_t i = 0;
     for (; i < vertexTotal; ++i) {
         p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i]);
-        if (p == NOT_FOUND) break;
+        if (p == NOT_FOUND)
+            break;
     }
     model.vertexCount = static_cast<std::uint16_t>(i);
     if (i < vertexTotal) {

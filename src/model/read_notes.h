@@ -18,7 +18,8 @@ struct ReadNotes {
     // Keeps the first fault only: later ones are usually its consequences.
     void Fault(std::string text)
     {
-        if (fault.empty()) fault = std::move(text);
+        if (fault.empty())
+            fault = std::move(text);
     }
 };
 

@@ -20,7 +20,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             error = n < 0 ? errno : EIO;
             return false;
@@ -41,9 +42,11 @@ ModelWriteResult ReplaceFile(const std::filesystem::path& target, std::span<cons
         temp = target;
         temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Failure(target, "cannot create a file beside it", errno);
+        if (fd < 0 && errno != EEXIST)
+            return Failure(target, "cannot create a file beside it", errno);
     }
-    if (fd < 0) return Failure(target, "cannot create a file beside it", EEXIST);
+    if (fd < 0)
+        return Failure(target, "cannot create a file beside it", EEXIST);
 
     int error = 0;
     bool written = WriteAll(fd, bytes, error);

@@ -18,9 +18,11 @@ void AppendUnsigned(std::string& out, std::uint32_t value)
 void AppendReal(std::string& out, float x)
 {
     assert(!out.empty());
-    if (std::signbit(x)) out.back() = '-';
+    if (std::signbit(x))
+        out.back() = '-';
     double a = std::fabs(static_cast<double>(x));
-    if (!std::isfinite(a)) a = 0.0;
+    if (!std::isfinite(a))
+        a = 0.0;
     const double whole = std::trunc(a);
     if (whole <= 4294967295.0) {
         AppendUnsigned(out, static_cast<std::uint32_t>(whole));
@@ -40,7 +42,8 @@ void AppendReal(std::string& out, float x)
         const int digit = static_cast<int>(fraction); // 0..9: fraction < 10
         fraction -= digit;
         out += static_cast<char>('0' + digit);
-        if (fraction == 0.0) break;
+        if (fraction == 0.0)
+            break;
     }
 }
 

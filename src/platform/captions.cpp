@@ -20,9 +20,11 @@ constexpr int SMALLEST_POINT_SIZE = 6;
 std::string MatchMonospaceFont()
 {
     std::string file;
-    if (!FcInit()) return file;
+    if (!FcInit())
+        return file;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
-    if (pattern == nullptr) return file;
+    if (pattern == nullptr)
+        return file;
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -31,7 +33,8 @@ std::string MatchMonospaceFont()
     FcChar8* path = nullptr;
     if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
         file = reinterpret_cast<const char*>(path);
-    if (match != nullptr) FcPatternDestroy(match);
+    if (match != nullptr)
+        FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     // No FcFini: GTK's text layout uses fontconfig later, and FcFini with references out asserts.
     return file;
@@ -43,8 +46,10 @@ TTF_Font* OpenFittingFont(const std::string& file)
 {
     for (int points = LARGEST_POINT_SIZE; points >= SMALLEST_POINT_SIZE; --points) {
         TTF_Font* font = TTF_OpenFont(file.c_str(), points);
-        if (font == nullptr) return nullptr;
-        if (TTF_FontHeight(font) <= MAX_CAPTION_HEIGHT) return font;
+        if (font == nullptr)
+            return nullptr;
+        if (TTF_FontHeight(font) <= MAX_CAPTION_HEIGHT)
+            return font;
         TTF_CloseFont(font);
     }
     return nullptr;
@@ -56,7 +61,8 @@ bool RenderOne(TTF_Font* font, RenderMode mode, CaptionImage& image)
     // Shaded: black on an opaque white box, trailing spaces included, like the default text output.
     SDL_Surface* shaded =
         TTF_RenderText_Shaded(font, text.c_str(), SDL_Color{0, 0, 0, 255}, SDL_Color{255, 255, 255, 255});
-    if (shaded == nullptr) return false;
+    if (shaded == nullptr)
+        return false;
     const bool ok = CopySurfacePixels(shaded, image.pixels, image.width, image.height);
     SDL_FreeSurface(shaded);
     // The surface is one line of the font, whose height was checked when the size was chosen.
@@ -77,7 +83,8 @@ bool RenderCaptions(CaptionSet& captions, std::string& warning)
     }
     const std::string matched = MatchMonospaceFont();
     TTF_Font* font = matched.empty() ? nullptr : OpenFittingFont(matched);
-    if (font == nullptr) font = OpenFittingFont(FALLBACK_FONT);
+    if (font == nullptr)
+        font = OpenFittingFont(FALLBACK_FONT);
     if (font == nullptr) {
         warning = "captions left blank: no usable monospace font (" +
                   (matched.empty() ? std::string("fontconfig found none") : matched) + ", " + FALLBACK_FONT +

@@ -26,7 +26,8 @@ void PumpGtkUntilIdle()
 // the SDL window and waits in SDL's queue; it must not arrive as commands once the loop runs.
 void DiscardSdlInput()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
 }
@@ -37,7 +38,8 @@ void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, b
     gtk_file_filter_set_name(filter, name);
     gtk_file_filter_add_pattern(filter, pattern);
     gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
-    if (preselect) gtk_file_chooser_set_filter(chooser, filter);
+    if (preselect)
+        gtk_file_chooser_set_filter(chooser, filter);
 }
 
 bool IsExistingFile(const std::string& path)
@@ -128,7 +130,8 @@ FileChoice ChooseModelFile()
 
 void ShowErrorMessage(const char* text, PlatformWindow* window)
 {
-    if (window != nullptr) RepaintWindow(*window); // the open dialog may have just covered it
+    if (window != nullptr)
+        RepaintWindow(*window); // the open dialog may have just covered it
     if (!StartDialogToolkit()) {
         // Drawn with X core fonts; without a suitable one it fails and only the caller's stderr line remains.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
@@ -144,10 +147,12 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_widget_realize(box);
     GdkWindow* owner = window != nullptr ? ForeignX11Window(*window) : nullptr;
-    if (owner != nullptr) gdk_window_set_transient_for(gtk_widget_get_window(box), owner);
+    if (owner != nullptr)
+        gdk_window_set_transient_for(gtk_widget_get_window(box), owner);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
-    if (owner != nullptr) g_object_unref(owner);
+    if (owner != nullptr)
+        g_object_unref(owner);
     PumpGtkUntilIdle();
     DiscardSdlInput();
 }

@@ -46,9 +46,11 @@ std::optional<WindowEvent> TranslateButton(const InputRecord& record, bool down)
 std::optional<std::uint8_t> ToVirtualKey(std::int32_t keycode, std::uint16_t modifiers)
 {
     // Alt without Ctrl makes a system key (AltGr arrives as right Alt on X11 and is ignored too).
-    if ((modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0) return std::nullopt;
+    if ((modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0)
+        return std::nullopt;
     for (const KeyRow& row : KEY_TABLE)
-        if (row.keycode == keycode) return row.virtualKey;
+        if (row.keycode == keycode)
+            return row.virtualKey;
     return std::nullopt;
 }
 
@@ -57,7 +59,8 @@ std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, 
     switch (record.kind) {
     case InputKind::KeyDown: {
         const std::optional<std::uint8_t> key = ToVirtualKey(record.keycode, record.modifiers);
-        if (!key) return std::nullopt;
+        if (!key)
+            return std::nullopt;
         WindowEvent event;
         event.kind = WindowEventKind::KeyDown;
         event.virtualKey = *key;
@@ -65,10 +68,12 @@ std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, 
     }
     case InputKind::ButtonDown:
     case InputKind::ButtonUp:
-        if (record.fromTouch || !Inside(record, width, height)) return std::nullopt;
+        if (record.fromTouch || !Inside(record, width, height))
+            return std::nullopt;
         return TranslateButton(record, record.kind == InputKind::ButtonDown);
     case InputKind::Motion: {
-        if (record.fromTouch || !Inside(record, width, height)) return std::nullopt;
+        if (record.fromTouch || !Inside(record, width, height))
+            return std::nullopt;
         WindowEvent event;
         event.kind = WindowEventKind::PointerMove;
         event.x = static_cast<std::int16_t>(record.x);

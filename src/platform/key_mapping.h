@@ -58,16 +58,20 @@ template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int
     std::optional<WindowEvent> event;
     while (!event) {
         const std::optional<InputRecord> head = queue.Peek();
-        if (!head) return std::nullopt;
+        if (!head)
+            return std::nullopt;
         queue.Pop();
         event = TranslateInput(*head, width, height);
     }
-    if (event->kind != WindowEventKind::PointerMove) return event;
+    if (event->kind != WindowEventKind::PointerMove)
+        return event;
     while (const std::optional<InputRecord> next = queue.Peek()) {
         const std::optional<WindowEvent> following = TranslateInput(*next, width, height);
-        if (following && following->kind != WindowEventKind::PointerMove) break;
+        if (following && following->kind != WindowEventKind::PointerMove)
+            break;
         queue.Pop();
-        if (following) event = following;
+        if (following)
+            event = following;
     }
     return event;
 }

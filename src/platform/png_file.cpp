@@ -38,8 +38,10 @@ bool LoadPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& w
 {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     const bool ok = loaded != nullptr && CopySurfacePixels(loaded, pixels, width, height);
-    if (!ok) error = "cannot read " + path + ": " + SDL_GetError();
-    if (loaded != nullptr) SDL_FreeSurface(loaded);
+    if (!ok)
+        error = "cannot read " + path + ": " + SDL_GetError();
+    if (loaded != nullptr)
+        SDL_FreeSurface(loaded);
     return ok;
 }
 

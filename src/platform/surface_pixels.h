@@ -14,7 +14,8 @@ inline bool CopySurfacePixels(SDL_Surface* surface, std::vector<std::uint32_t>& 
                               int& height)
 {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-    if (rgb == nullptr) return false;
+    if (rgb == nullptr)
+        return false;
     width = rgb->w;
     height = rgb->h;
     pixels.resize(static_cast<std::size_t>(width) * height);

@@ -22,7 +22,8 @@ constexpr const char* NO_DISPLAY = "cannot open display (set DISPLAY or use --he
 bool DriverRequested(std::string_view driver)
 {
     const char* list = SDL_getenv("SDL_VIDEODRIVER");
-    if (list == nullptr) return false;
+    if (list == nullptr)
+        return false;
     std::string_view rest(list);
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
@@ -38,7 +39,8 @@ bool DriverRequested(std::string_view driver)
 // unseen for ever, so they count as no display unless asked for.
 bool InvisibleDriver(const char* driver)
 {
-    if (driver == nullptr) return true;
+    if (driver == nullptr)
+        return true;
     const std::string_view name(driver);
     return (name == "offscreen" || name == "dummy") && !DriverRequested(name);
 }
@@ -64,13 +66,16 @@ bool CreateTexturePath(PlatformWindow& w)
 void ShowOnSurface(PlatformWindow& w, const std::uint32_t* pixels)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
-    if (surface == nullptr) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (surface == nullptr)
+        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
     // Whatever the surface's format (XRGB8888 under a 24-bit X server), SDL converts or just copies.
     if (surface->w >= w.width && surface->h >= w.height)
         SDL_ConvertPixels(w.width, w.height, SDL_PIXELFORMAT_RGB888, pixels, w.width * 4,
                           surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(w.window);
 }
 
@@ -79,7 +84,8 @@ struct SdlQueue {
     std::optional<InputRecord> Peek() const
     {
         SDL_Event event;
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return std::nullopt;
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+            return std::nullopt;
         return ToRecord(event);
     }
     void Pop()
@@ -199,10 +205,14 @@ std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window)
 
 void CloseWindow(PlatformWindow* window)
 {
-    if (window == nullptr) return;
-    if (window->texture != nullptr) SDL_DestroyTexture(window->texture);
-    if (window->renderer != nullptr) SDL_DestroyRenderer(window->renderer);
-    if (window->window != nullptr) SDL_DestroyWindow(window->window);
+    if (window == nullptr)
+        return;
+    if (window->texture != nullptr)
+        SDL_DestroyTexture(window->texture);
+    if (window->renderer != nullptr)
+        SDL_DestroyRenderer(window->renderer);
+    if (window->window != nullptr)
+        SDL_DestroyWindow(window->window);
     delete window;
     SDL_Quit();
 }

@@ -20,8 +20,7 @@ template <Filler F, class Shade, class L> struct GroupSpan {
 
     // Whether any pixel passes the depth test; s holds only the depth. Stops at the first passing group.
     // Only where it spares divisions: with the depth alone, the drawing loop rejects as fast.
-    static bool AnyPasses(const SpanArgs<F::ATTRS>& s, const FrameBuffers& buffers)
-        requires(F::ATTRS > 1)
+    static bool AnyPasses(const SpanArgs<F::ATTRS>& s, const FrameBuffers& buffers) requires(F::ATTRS > 1)
     {
         const std::int32_t* depths = buffers.depth.data() + s.row * FRAME_WIDTH + s.xFirst;
         const std::int32_t groupEnd = s.count & ~(N - 1);
@@ -29,16 +28,19 @@ template <Filler F, class Shade, class L> struct GroupSpan {
         V depth = L::Ramp(s.start[0], s.step[0]);
         const V step = L::Broadcast(WrapMul(s.step[0], N));
         for (std::int32_t j = 0; j < groupEnd; j += N) {
-            if (PassBits(CompareLess(depth, L::Load(depths + j))) != 0) return true;
+            if (PassBits(CompareLess(depth, L::Load(depths + j))) != 0)
+                return true;
             depth = depth + step;
         }
-        if (groupEnd == s.count) return false;
+        if (groupEnd == s.count)
+            return false;
         if constexpr (MASKED_TAIL) {
             const V live = L::FirstLanes(s.count - groupEnd);
             return PassBits(CompareLess(depth, MaskedLoad(depths + groupEnd, live)) & live) != 0;
         } else {
             for (std::int32_t j = groupEnd; j < s.count; ++j)
-                if (WrapAdd(s.start[0], WrapMul(s.step[0], j)) < depths[j]) return true;
+                if (WrapAdd(s.start[0], WrapMul(s.step[0], j)) < depths[j])
+                    return true;
             return false;
         }
     }
@@ -75,11 +77,13 @@ template <Filler F, class Shade, class L> struct GroupSpan {
                 lanes[i] = lanes[i] + steps[i];
         }
         if constexpr (MASKED_TAIL) {
-            if (groupEnd == s.count) return;
+            if (groupEnd == s.count)
+                return;
             // lane r is live when pixel groupEnd + r is in the span
             const V live = L::FirstLanes(s.count - groupEnd);
             const V pass = CompareLess(lanes[0], MaskedLoad(depths + groupEnd, live)) & live;
-            if (PassBits(pass) == 0) return;
+            if (PassBits(pass) == 0)
+                return;
             MaskedStore(depths + groupEnd, pass, lanes[0]);
             MaskedStore(pixels + groupEnd, pass, Shade::Pixels(lanes, k));
         } else {

@@ -126,7 +126,8 @@ template <Filler F>
 inline void DrawSpanTail(const SpanArgs<F::ATTRS>& s, std::int32_t from, const typename F::Constants& k,
                          FrameBuffers& buffers)
 {
-    if (from >= s.count) return;
+    if (from >= s.count)
+        return;
     Fixed8 start[F::ATTRS];
     for (int i = 0; i < F::ATTRS; ++i)
         start[i] = WrapAdd(s.start[i], WrapMul(s.step[i], from));
@@ -138,7 +139,10 @@ template <class F> struct XStepSelect {
     using Type = TruncatingStep;
 };
 template <class F>
-    requires requires { typename F::XStep; }
+requires requires
+{
+    typename F::XStep;
+}
 struct XStepSelect<F> {
     using Type = typename F::XStep;
 };
@@ -161,7 +165,8 @@ template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const Ve
 {
     Edge<F::ATTRS> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
-    if (e.dy == 0) return e; // no height: every step 0
+    if (e.dy == 0)
+        return e; // no height: every step 0
     using X = XStepOf<F>;
     e.dx = X::Edge(-1, p.p.x, q.p.x, X::MakeDivisor(e.dy));
     const auto dy = F::Step::MakeDivisor(e.dy);
@@ -195,13 +200,15 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
 {
     const std::int32_t xA = sideA.x >> 8;
     const std::int32_t xB = sideB.x >> 8;
-    if (xA == xB) return;
+    if (xA == xB)
+        return;
     const bool aIsLeft = xA < xB;
     const Side<F::ATTRS>& left = aIsLeft ? sideA : sideB;
     const Side<F::ATTRS>& right = aIsLeft ? sideB : sideA;
     const std::int32_t xL = aIsLeft ? xA : xB;
     const std::int32_t xR = aIsLeft ? xB : xA;
-    if (xL > FRAME_WIDTH - 1 || xR <= 0) return;
+    if (xL > FRAME_WIDTH - 1 || xR <= 0)
+        return;
     SpanArgs<F::ATTRS> s;
     s.row = row;
     s.xFirst = std::max(xL, 0);
@@ -216,7 +223,8 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
             s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
             s.start[i] = aL;
         }
-        if (xL >= 0) return;
+        if (xL >= 0)
+            return;
         for (int i = from; i < to; ++i) {
             const std::uint32_t advance =
                 static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
@@ -227,7 +235,8 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     // behind what is drawn (a third of them in a typical frame) then costs one division.
     if constexpr (requires { Span::AnyPasses(s, buffers); }) {
         attributes(0, 1);
-        if (!Span::AnyPasses(s, buffers)) return;
+        if (!Span::AnyPasses(s, buffers))
+            return;
         attributes(1, F::ATTRS);
     } else {
         attributes(0, F::ATTRS);
@@ -245,12 +254,14 @@ inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const 
 {
     const std::int32_t first = std::max({yFrom, rows.first, 0});
     const std::int32_t end = std::min({yTo, rows.end, FRAME_HEIGHT});
-    if (first >= end) return;
+    if (first >= end)
+        return;
     Side<F::ATTRS> longSide = SideAt<F>(longStart, longEdge, first - longRow0);
     Side<F::ATTRS> shortSide = SideAt<F>(shortStart, shortEdge, first - shortRow0);
     for (std::int32_t y = first;;) {
         DrawRow<F, Span>(y, longSide, shortSide, k, buffers);
-        if (++y == end) break;
+        if (++y == end)
+            break;
         StepSide<F>(longSide, longEdge);
         StepSide<F>(shortSide, shortEdge);
     }
@@ -272,14 +283,16 @@ void FillTriangle(FrameBuffers& buffers, const TriangleIn<F::ATTRS>& tri, const 
     // Exchange pairs out of order, restarting after a second-pair exchange: equal y never exchange, so
     // among equal y the input order stays.
     for (;;) {
-        if (v0->p.y > v1->p.y) std::swap(v0, v1);
+        if (v0->p.y > v1->p.y)
+            std::swap(v0, v1);
         if (v1->p.y > v2->p.y) {
             std::swap(v1, v2);
             continue;
         }
         break;
     }
-    if ((v0->p.x < 0 && v1->p.x < 0 && v2->p.x < 0) || (v0->p.y < 0 && v1->p.y < 0 && v2->p.y < 0)) return;
+    if ((v0->p.x < 0 && v1->p.x < 0 && v2->p.x < 0) || (v0->p.y < 0 && v1->p.y < 0 && v2->p.y < 0))
+        return;
     const std::int32_t yTop = v0->p.y, yMid = v1->p.y, yBottom = v2->p.y;
     if (yBottom <= std::max(rows.first, 0) || yTop >= std::min(rows.end, FRAME_HEIGHT))
         return; // no row of the triangle is in the band (also the case of three equal y)

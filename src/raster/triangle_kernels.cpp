@@ -57,8 +57,10 @@ bool KernelLevelSupported(KernelLevel level)
 TriangleKernels KernelsFor(KernelLevel level)
 {
 #if defined(__SSE2__)
-    if (level == KernelLevel::Sse2) return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
-    if (level == KernelLevel::Avx2) return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
+    if (level == KernelLevel::Sse2)
+        return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
+    if (level == KernelLevel::Avx2)
+        return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
 #endif
     (void)level;
     return ReferenceKernels();
@@ -71,7 +73,8 @@ const TriangleKernels& ActiveKernels()
 
 bool UseKernelLevel(KernelLevel level)
 {
-    if (!KernelLevelSupported(level)) return false;
+    if (!KernelLevelSupported(level))
+        return false;
     Active() = KernelsFor(level);
     return true;
 }

@@ -63,7 +63,8 @@ public:
     explicit TailBytes(std::span<const std::uint8_t> bytes)
         : size_(bytes.size()), data_(std::make_unique<std::uint8_t[]>(bytes.size()))
     {
-        if (size_ != 0) std::memcpy(data_.get(), bytes.data(), size_);
+        if (size_ != 0)
+            std::memcpy(data_.get(), bytes.data(), size_);
     }
     explicit TailBytes(std::string_view text)
         : TailBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
@@ -87,7 +88,8 @@ inline bool FacesInRange(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
         for (std::uint16_t index : model.faces[j].v)
-            if (index >= model.vertexCount) return false;
+            if (index >= model.vertexCount)
+                return false;
     return true;
 }
 
@@ -144,7 +146,8 @@ inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const 
     EXPECT_EQ(r.droppedFaces, e.dropped);
     ASSERT_EQ(model->vertexCount, e.vertexCount);
     ASSERT_EQ(model->faceCount, e.faces.size());
-    if (!e.vertices.empty()) ExpectSameVertices(e.vertices.data(), model->vertices.data(), e.vertexCount);
+    if (!e.vertices.empty())
+        ExpectSameVertices(e.vertices.data(), model->vertices.data(), e.vertexCount);
     ExpectSameFaces(e.faces.data(), model->faces.data(), e.faces.size());
 }
 

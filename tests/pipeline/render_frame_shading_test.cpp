@@ -142,7 +142,8 @@ TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
         std::reverse(model->faces.begin(), model->faces.begin() + model->faceCount);
         int drawn = 0;
         for (std::size_t i = 0; i < forward->pixels.size(); ++i) {
-            if (forward->pixels[i] != 0) ++drawn;
+            if (forward->pixels[i] != 0)
+                ++drawn;
             ASSERT_EQ(forward->depth[i], backward->depth[i]) << i;
         }
         EXPECT_GT(drawn, 20000) << int(mode);

@@ -370,7 +370,8 @@ TEST_F(RenderFrameTest, SelectionFrameHasThinRowsAndThickColumnsToTheRight)
     for (int x = 10; x <= 16; ++x) {
         expected.insert({x, 10});
         expected.insert({x, 12});
-        if (x != 13) expected.insert({x, 11});
+        if (x != 13)
+            expected.insert({x, 11});
     }
     EXPECT_EQ(Drawn(LINE_COLOUR), expected);
 }

@@ -17,7 +17,8 @@ bool Contains(const CaptionImage& image, std::uint32_t colour, int firstColumn, 
 {
     for (int y = 0; y < image.height; ++y)
         for (int x = firstColumn; x < endColumn; ++x)
-            if (image.pixels[static_cast<std::size_t>(y) * image.width + x] == colour) return true;
+            if (image.pixels[static_cast<std::size_t>(y) * image.width + x] == colour)
+                return true;
     return false;
 }
 
@@ -25,7 +26,8 @@ bool AllOf(const CaptionImage& image, std::uint32_t colour, int firstColumn, int
 {
     for (int y = 0; y < image.height; ++y)
         for (int x = firstColumn; x < endColumn; ++x)
-            if (image.pixels[static_cast<std::size_t>(y) * image.width + x] != colour) return false;
+            if (image.pixels[static_cast<std::size_t>(y) * image.width + x] != colour)
+                return false;
     return true;
 }
 
@@ -34,7 +36,8 @@ TEST(Captions, RendersEveryModeNameBlackOnWhiteWithinTheStrip)
     CaptionSet captions;
     std::string warning;
     if (!RenderCaptions(captions, warning)) {
-        if (!std::filesystem::exists(DEJAVU_MONO)) GTEST_SKIP() << "no monospace font installed: " << warning;
+        if (!std::filesystem::exists(DEJAVU_MONO))
+            GTEST_SKIP() << "no monospace font installed: " << warning;
         FAIL() << "a font is installed, yet: " << warning;
     }
     const CaptionImage& first = captions.images[0];

@@ -95,7 +95,8 @@ struct ListQueue {
     std::deque<InputRecord> records;
     std::optional<InputRecord> Peek() const
     {
-        if (records.empty()) return std::nullopt;
+        if (records.empty())
+            return std::nullopt;
         return records.front();
     }
     void Pop() { records.pop_front(); }

@@ -13,7 +13,8 @@ struct ScopedEnv {
     std::optional<std::string> old;
     ScopedEnv(const char* variable, const char* value, bool keepExisting = false) : name(variable)
     {
-        if (const char* current = std::getenv(variable)) old = current;
+        if (const char* current = std::getenv(variable))
+            old = current;
         if (value == nullptr)
             unsetenv(variable);
         else

@@ -19,8 +19,14 @@ namespace {
 // longer be named when the leak checker runs at exit, so it is not counted against us.
 struct IgnoreDriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    IgnoreDriverAllocations() { __lsan_disable(); }
-    ~IgnoreDriverAllocations() { __lsan_enable(); }
+    IgnoreDriverAllocations()
+    {
+        __lsan_disable();
+    }
+    ~IgnoreDriverAllocations()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 

@@ -189,7 +189,8 @@ TEST(DrawLine, TargetCutFromALargerCanvasGetsExactlyTheCanvasPixels)
         PixelSet expected;
         for (const auto& [x, y] : whole) {
             const int tx = x - OFFSET, ty = y - OFFSET;
-            if (tx >= 0 && tx < WIDTH && ty >= 0 && ty < HEIGHT) expected.insert({tx, ty});
+            if (tx >= 0 && tx < WIDTH && ty >= 0 && ty < HEIGHT)
+                expected.insert({tx, ty});
         }
         EXPECT_EQ(DrawOne(WIDTH, HEIGHT, c.x0, c.y0, c.x1, c.y1), expected);
     }

@@ -49,7 +49,8 @@ public:
             for (int c = 1; c < GouraudFill::ATTRS; ++c)
                 v.a[c] = static_cast<std::int16_t>(Uniform(0, 255));
         }
-        if (kind == 3 && Uniform(0, 1) == 0) tri.v[1].p.y = tri.v[Uniform(0, 1) * 2].p.y;
+        if (kind == 3 && Uniform(0, 1) == 0)
+            tri.v[1].p.y = tri.v[Uniform(0, 1) * 2].p.y;
         return tri;
     }
 

@@ -17,7 +17,8 @@ class FillerGolden : public ::testing::TestWithParam<KernelLevel> {
 protected:
     void SetUp() override
     {
-        if (!KernelLevelSupported(GetParam())) GTEST_SKIP() << "kernel level not supported on this processor";
+        if (!KernelLevelSupported(GetParam()))
+            GTEST_SKIP() << "kernel level not supported on this processor";
         kernels = KernelsFor(GetParam());
         buffers = ClearedBuffers();
     }
