@@ -36,12 +36,6 @@ inline std::int16_t RoundToInt16(float v)
     return static_cast<std::int16_t>(r);
 }
 
-// Floor division by 2^shift of a signed value (an arithmetic shift, defined since C++20).
-template <int Shift> constexpr std::int32_t FloorShift(std::int32_t v)
-{
-    return v >> Shift;
-}
-
 // Signed division truncating toward zero; the divisor must not be 0.
 constexpr std::int32_t TruncDiv(std::int32_t a, std::int32_t b)
 {
