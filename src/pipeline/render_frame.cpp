@@ -59,8 +59,8 @@ std::int32_t LightMapIndex(float nx, float ny)
     return v * LIGHT_MAP_SIZE + u;
 }
 
-// Corner values per vertex, formed once per frame before the faces that share them are drawn. Only
-// RenderFrame uses it, on one thread; bands drawn by several threads would only read it.
+// Corner values per vertex, formed once per frame before the faces that share them are drawn. The
+// corner half of a mode writes it; the face half, which may run on several bands at once, only reads it.
 struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
@@ -73,39 +73,55 @@ CornerScratch& Scratch()
     return scratch;
 }
 
-// The screen points of all vertices, rounded once per frame rather than once per face corner.
-const std::array<ScreenPoint, MAX_VERTICES>& ScreenPoints(const ModelStore& model)
+// A render mode in two halves, so that a frame can be split up: the corner values of vertices
+// [first, end), then the faces in stored order on the rows of one band.
+using CornerPass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
+                            std::size_t end);
+using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange);
+struct ModePasses {
+    CornerPass corners = nullptr;
+    FacePass faces = nullptr;
+};
+
+// The screen points, rounded once per vertex rather than once per face corner.
+void ScreenPointCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                        std::size_t end)
 {
-    auto& points = Scratch().points;
-    for (std::size_t i = 0; i < model.vertexCount; ++i)
-        points[i] = ToScreenPoint(model.transformedVertices[i]);
-    return points;
+    for (std::size_t i = first; i < end; ++i)
+        scratch.points[i] = ToScreenPoint(model.transformedVertices[i]);
 }
 
 // Each corner inside the frame but off its first row and column becomes a white pixel; the first
-// corner that fails ends the face.
-void DrawNodes(const ModelStore& model, FrameBuffers& buffers)
+// corner that fails ends the face. A band plots only its own rows, but any corner in the frame passes.
+void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
+               RowRange rows)
 {
-    const auto& points = ScreenPoints(model);
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         for (std::uint16_t index : model.faces[f].v) {
-            const ScreenPoint p = points[index];
+            const ScreenPoint p = scratch.points[index];
             if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
                 break;
-            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
+            if (p.y >= rows.first && p.y < rows.end)
+                buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
         }
+    }
+}
+
+void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                 std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        scratch.flat[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
     }
 }
 
 // Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
 // rotated normals (not normalised again, so differing normals read nearer the map's centre).
-void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers, RowRange rows)
+void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+               FrameBuffers& buffers, RowRange rows)
 {
-    auto& corners = Scratch().flat;
-    for (std::size_t i = 0; i < model.vertexCount; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        corners[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
-    }
+    const auto& corners = scratch.flat;
     const auto fill = ActiveKernels().flat;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const auto [i0, i1, i2] = model.faces[f].v;
@@ -114,24 +130,29 @@ void DrawFlatFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuff
         const Float3& n2 = model.transformedNormals[i2];
         const float mx = (n0.x + n1.x + n2.x) / 3.0f;
         const float my = (n0.y + n1.y + n2.y) / 3.0f;
-        const std::uint32_t colour = sphereMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
+        const std::uint32_t colour = maps.sphereLightMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
     }
 }
 
-// Gouraud faces: each corner's colour is the sphere-map texel at its rotated normal.
-void DrawGouraudFaces(const ModelStore& model, const LightMap& sphereMap, FrameBuffers& buffers,
-                      RowRange rows)
+// Gouraud corners: each corner's colour is the sphere-map texel at its rotated normal.
+void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
+                    std::size_t end)
 {
-    auto& corners = Scratch().gouraud;
-    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const Float3& n = model.transformedNormals[i];
-        const std::uint32_t texel = sphereMap.texels[LightMapIndex(n.x, n.y)];
-        corners[i] = MakeGouraudVertex(
+        const std::uint32_t texel = maps.sphereLightMap.texels[LightMapIndex(n.x, n.y)];
+        scratch.gouraud[i] = MakeGouraudVertex(
             ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
             static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
     }
+}
+
+void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
+                  RowRange rows)
+{
+    const auto& corners = scratch.gouraud;
     const auto fill = ActiveKernels().gouraud;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const auto [i0, i1, i2] = model.faces[f].v;
@@ -145,16 +166,37 @@ bool InsideFrame(const ScreenPoint& p)
 }
 
 // The first edge of every face whose two ends are both inside the frame.
-void DrawSimpleLines(const ModelStore& model, FrameBuffers& buffers)
+// TODO(bands): DrawLine takes no row range yet, so this pass draws every row whatever band it is given.
+void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
+                     FrameBuffers& buffers, RowRange)
 {
     const DrawTarget target = FrameTarget(buffers);
-    const auto& points = ScreenPoints(model);
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const Face& face = model.faces[f];
-        const ScreenPoint p0 = points[face.v[0]];
-        const ScreenPoint p1 = points[face.v[1]];
+        const ScreenPoint p0 = scratch.points[face.v[0]];
+        const ScreenPoint p1 = scratch.points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
             DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+    }
+}
+
+void NoCorners(const ModelStore&, const MapSet&, CornerScratch&, std::size_t, std::size_t) {}
+void NoFaces(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange) {}
+
+// The one place where the mode picks its passes; no loop branches on the mode inside.
+ModePasses PassesFor(RenderMode mode)
+{
+    switch (mode) {
+    case ModeNodes:
+        return {ScreenPointCorners, NodeFaces};
+    case ModeFlat:
+        return {FlatCorners, FlatFaces};
+    case ModeGouraud:
+        return {GouraudCorners, GouraudFaces};
+    case ModeSimpleLine:
+        return {ScreenPointCorners, SimpleLineFaces};
+    default:
+        return {NoCorners, NoFaces}; // modes whose rasterizers are not built yet draw nothing
     }
 }
 
@@ -178,7 +220,6 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
 
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
 {
-    (void)maps; // read by the shading modes
     PrepareBuffers(view, buffers);
 
     const SinCosSet set = BuildSinCosSet(view.rotationY, view.rotationX);
@@ -187,23 +228,10 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     ProjectVertices(model, view.scale);
     ShiftSelectedBody(model, view);
 
-    // The one place where the mode picks a face loop; no loop branches on the mode inside.
-    switch (view.renderMode) {
-    case ModeNodes:
-        DrawNodes(model, buffers);
-        break;
-    case ModeFlat:
-        DrawFlatFaces(model, maps.sphereLightMap, buffers, {});
-        break;
-    case ModeGouraud:
-        DrawGouraudFaces(model, maps.sphereLightMap, buffers, {});
-        break;
-    case ModeSimpleLine:
-        DrawSimpleLines(model, buffers);
-        break;
-    default:
-        break; // modes whose rasterizers are not built yet draw nothing
-    }
+    const ModePasses passes = PassesFor(view.renderMode);
+    CornerScratch& scratch = Scratch();
+    passes.corners(model, maps, scratch, 0, model.vertexCount);
+    passes.faces(model, maps, scratch, buffers, {});
 
     if (view.drawSelectionFrame)
         DrawSelectionFrame(model, view.selectedBody, buffers);
