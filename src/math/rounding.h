@@ -26,14 +26,31 @@ inline std::int32_t RoundToInt32(float v)
 #endif
 }
 
+// The same for a double, for the scalar steps formed in double precision.
+inline std::int32_t RoundToInt32(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+    if (!(v >= -2147483648.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<std::int32_t>(std::nearbyint(v));
+#endif
+}
+
 // Nearest integer, ties to even, as a signed 16-bit value; anything outside -32768..32767 becomes
 // -32768 (the low half of the processor's out-of-range answer after a saturating pack).
+inline std::int16_t NarrowToInt16(std::int32_t r)
+{
+    return r < -32768 || r > 32767 ? std::int16_t{-32768} : static_cast<std::int16_t>(r);
+}
 inline std::int16_t RoundToInt16(float v)
 {
-    const std::int32_t r = RoundToInt32(v);
-    if (r < -32768 || r > 32767)
-        return -32768;
-    return static_cast<std::int16_t>(r);
+    return NarrowToInt16(RoundToInt32(v));
+}
+inline std::int16_t RoundToInt16(double v)
+{
+    return NarrowToInt16(RoundToInt32(v));
 }
 
 // Signed division truncating toward zero; the divisor must not be 0.

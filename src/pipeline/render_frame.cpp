@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "math/rounding.h"
+#include "pipeline/corner_values.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
 #include "raster/triangle_kernels.h"
@@ -46,17 +47,6 @@ void ShiftSelectedBody(ModelStore& model, const FrameView& view)
         Float3& v = model.transformedVertices[i];
         v = {v.x + dx, v.y + dy, v.z + dz};
     }
-}
-
-// The light-map element for a normal's x and y: 255 n + 255 rounded. A unit normal gives 0..510; the
-// clamp keeps non-unit and NaN normals from bad model files inside the map (NaN rounds to -32768, so 0).
-std::int32_t LightMapIndex(float nx, float ny)
-{
-    const std::int32_t u =
-        std::clamp<std::int32_t>(RoundToInt16(255.0f * nx + 255.0f), 0, LIGHT_MAP_SIZE - 1);
-    const std::int32_t v =
-        std::clamp<std::int32_t>(RoundToInt16(255.0f * ny + 255.0f), 0, LIGHT_MAP_SIZE - 1);
-    return v * LIGHT_MAP_SIZE + u;
 }
 
 // Corner values per vertex, formed once per frame before the faces that share them are drawn. The
@@ -128,9 +118,8 @@ void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch&
         const Float3& n0 = model.transformedNormals[i0];
         const Float3& n1 = model.transformedNormals[i1];
         const Float3& n2 = model.transformedNormals[i2];
-        const float mx = (n0.x + n1.x + n2.x) / 3.0f;
-        const float my = (n0.y + n1.y + n2.y) / 3.0f;
-        const std::uint32_t colour = maps.sphereLightMap.texels[LightMapIndex(mx, my)] | 0xFF000000u;
+        const std::uint32_t colour =
+            maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))] | 0xFF000000u;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
     }
 }
@@ -142,7 +131,7 @@ void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& 
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const Float3& n = model.transformedNormals[i];
-        const std::uint32_t texel = maps.sphereLightMap.texels[LightMapIndex(n.x, n.y)];
+        const std::uint32_t texel = maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(n))];
         scratch.gouraud[i] = MakeGouraudVertex(
             ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
             static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));

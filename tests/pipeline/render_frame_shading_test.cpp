@@ -8,6 +8,7 @@
 #include "maps/lights.h"
 #include "model/built_in_meshes.h"
 #include "model/normals.h"
+#include "pipeline/corner_values.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -76,6 +77,43 @@ TEST_F(ShadingFrame, GouraudCornersReadTheirOwnTexel)
     EXPECT_EQ(Pixel(450, 300), expected);
     EXPECT_EQ(Pixel(600, 400), expected);
     EXPECT_EQ(buffers->depth[400 * FRAME_WIDTH + 600], 1075 * 256);
+}
+
+// The light-map coordinate is 255 n + 255 formed in double and rounded once: where single precision
+// rounds 255 n to a tie first, the corner and the face mean read the next row.
+TEST_F(ShadingFrame, LightMapCoordinatesAreRoundedOnceFromDouble)
+{
+    const float justAboveHalf = 0x1.000002p-1f; // 255 n + 255 = 382.5000152
+    Normals({0.0f, justAboveHalf, 0.0f}, {0.0f, justAboveHalf, 0.0f}, {0.0f, justAboveHalf, 0.0f});
+    Render(ModeGouraud);
+    EXPECT_EQ(Pixel(500, 350) & 0x00FFFFFFu, Texel(383, 255) & 0x00FFFFFFu);
+    Render(ModeFlat);
+    EXPECT_EQ(Pixel(500, 350), Texel(383, 255) | 0xFF000000u);
+
+    struct Case {
+        const char* name;
+        Float3 n0, n1, n2;
+        std::int16_t u, v;
+    };
+    const Case cases[] = {
+        {"tie to even", {0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, 382, 128},
+        {"unit ends", {1, -1, 0}, {1, -1, 0}, {1, -1, 0}, 510, 0},
+        {"just above a tie", {0, justAboveHalf, 0}, {0, justAboveHalf, 0}, {0, justAboveHalf, 0}, 255, 383},
+        // The mean in floats leads to 297.5000x and 298; in double it stays below the tie.
+        {"mean in double", {-0x1.000014p-1f, 0, 0}, {0x1.00002cp-2f, 0, 0}, {0x1.7ffff8p-1f, 0, 0}, 297, 255},
+        {"beyond 16 bits", {1e30f, -1e30f, 0}, {1e30f, -1e30f, 0}, {1e30f, -1e30f, 0}, -32768, -32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LightMapCoord mean = MeanLightMapCoord(c.n0, c.n1, c.n2);
+        EXPECT_EQ(mean.u, c.u);
+        EXPECT_EQ(mean.v, c.v);
+        if (c.n0.x == c.n1.x && c.n0.x == c.n2.x) {
+            const LightMapCoord corner = LightMapCoordOf(c.n0);
+            EXPECT_EQ(corner.u, c.u);
+            EXPECT_EQ(corner.v, c.v);
+        }
+    }
 }
 
 // Normals from a bad file: too long, or NaN. Reads stay inside the map, at its clamped edge.
