@@ -1,6 +1,7 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include "maps/tex_coords.h"
 #include "model/built_in_meshes.h"
 #include "model/normals.h"
 #include "pipeline/render_frame.h"
@@ -26,6 +27,7 @@ void RunMeshChangeSequence(Viewer& viewer)
     NormalizeToUnit(model.vertices.data(), model.vertexCount);
     ComputeFaceNormals(model);
     ComputeVertexNormals(model);
+    GenerateTexCoords(model, viewer.state.texCoordProjection);
 }
 
 void ClearMesh(ModelStore& model)
