@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cwchar>
 #include <limits>
 
@@ -26,33 +27,41 @@ ScreenPoint ToScreenPoint(const Float3& projected)
     return {RoundToInt16(projected.x), RoundToInt16(projected.y)};
 }
 
-void ProjectVertices(ModelStore& model, float scale)
+void ProjectVertices(ModelStore& model, float scale, std::size_t first, std::size_t end)
 {
-    for (std::size_t i = 0; i < model.vertexCount; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         Float3& v = model.transformedVertices[i];
         v = {v.x * scale + PROJECTION_OFFSET_X, v.y * scale + PROJECTION_OFFSET_Y,
              v.z * scale + PROJECTION_OFFSET_Z};
     }
 }
 
-// Every frame in every scene: the offset is non-zero only while a lathe body is moved, and then these
-// 256 vertices are the selected body's.
-void ShiftSelectedBody(ModelStore& model, const FrameView& view)
+// The body offset on the vertices [first, end) of the selected body's 256. Every frame in every scene:
+// the offset is non-zero only while a lathe body is moved, and then these vertices are the selected
+// body's. Each vertex is shifted after its own projection, so a share of the vertices can do it.
+void ShiftSelectedBody(ModelStore& model, const FrameView& view, std::size_t first, std::size_t end)
 {
     const float dx = static_cast<float>(view.dragOffset[0]);
     const float dy = static_cast<float>(view.dragOffset[1]);
     const float dz = static_cast<float>(view.dragOffset[2]);
-    const std::size_t first = 256u * view.selectedBody;
-    for (std::size_t i = first; i < first + 256; ++i) {
+    const std::size_t body = 256u * view.selectedBody;
+    for (std::size_t i = std::max(first, body); i < std::min(end, body + 256); ++i) {
         Float3& v = model.transformedVertices[i];
         v = {v.x + dx, v.y + dy, v.z + dz};
     }
 }
 
+// The first and last row a face's corners reach; every rasterizer draws only between them.
+struct FaceRows {
+    std::int16_t first = 0;
+    std::int16_t last = 0;
+};
+
 // Corner values per vertex, formed once per frame before the faces that share them are drawn. The
 // corner half of a mode writes it; the face half, which may run on several bands at once, only reads it.
 struct CornerScratch {
-    std::array<ScreenPoint, MAX_VERTICES> points;
+    std::array<ScreenPoint, MAX_VERTICES> points; // every mode: the frame forms them with the projection
+    std::array<FaceRows, MAX_FACES> faceRows;     // only when the frame is drawn in more than one band
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
 };
@@ -71,14 +80,26 @@ using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&
 struct ModePasses {
     CornerPass corners = nullptr;
     FacePass faces = nullptr;
+    bool oneBand = false;    // the face pass draws every row whatever band it gets: one band, one thread
+    bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
-// The screen points, rounded once per vertex rather than once per face corner.
-void ScreenPointCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                        std::size_t end)
+// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band. A band of the
+// whole frame takes every face untested (the face rows are formed only when there are several bands).
+template <class Draw>
+void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
 {
-    for (std::size_t i = first; i < end; ++i)
-        scratch.points[i] = ToScreenPoint(model.transformedVertices[i]);
+    const std::size_t count = model.faceCount;
+    if (rows.first <= 0 && rows.end >= FRAME_HEIGHT) {
+        for (std::size_t f = 0; f < count; ++f)
+            draw(model.faces[f]);
+        return;
+    }
+    for (std::size_t f = 0; f < count; ++f) {
+        const FaceRows r = scratch.faceRows[f];
+        if (r.first < rows.end && r.last >= rows.first)
+            draw(model.faces[f]);
+    }
 }
 
 // Each corner inside the frame but off its first row and column becomes a white pixel; the first
@@ -86,15 +107,15 @@ void ScreenPointCorners(const ModelStore& model, const MapSet&, CornerScratch& s
 void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                RowRange rows)
 {
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        for (std::uint16_t index : model.faces[f].v) {
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        for (std::uint16_t index : face.v) {
             const ScreenPoint p = scratch.points[index];
             if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
                 break;
             if (p.y >= rows.first && p.y < rows.end)
                 buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
         }
-    }
+    });
 }
 
 void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
@@ -113,15 +134,15 @@ void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch&
 {
     const auto& corners = scratch.flat;
     const auto fill = ActiveKernels().flat;
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const auto [i0, i1, i2] = model.faces[f].v;
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        const auto [i0, i1, i2] = face.v;
         const Float3& n0 = model.transformedNormals[i0];
         const Float3& n1 = model.transformedNormals[i1];
         const Float3& n2 = model.transformedNormals[i2];
         const std::uint32_t colour =
             maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))] | 0xFF000000u;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
-    }
+    });
 }
 
 // Gouraud corners: each corner's colour is the sphere-map texel at its rotated normal.
@@ -143,10 +164,10 @@ void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& s
 {
     const auto& corners = scratch.gouraud;
     const auto fill = ActiveKernels().gouraud;
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const auto [i0, i1, i2] = model.faces[f].v;
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        const auto [i0, i1, i2] = face.v;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {}, rows);
-    }
+    });
 }
 
 bool InsideFrame(const ScreenPoint& p)
@@ -177,56 +198,271 @@ ModePasses PassesFor(RenderMode mode)
 {
     switch (mode) {
     case ModeNodes:
-        return {ScreenPointCorners, NodeFaces};
+        return {.corners = NoCorners, .faces = NodeFaces, .writesDepth = false};
     case ModeFlat:
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
+    // TODO(lines): one band until the line drawers take a row range.
+    case ModeGouraudLine:
+    case ModeEnvironmentLine:
+    case ModeTexturedLine:
+        return {.corners = NoCorners, .faces = NoFaces, .oneBand = true};
     case ModeSimpleLine:
-        return {ScreenPointCorners, SimpleLineFaces};
+        return {.corners = NoCorners, .faces = SimpleLineFaces, .oneBand = true, .writesDepth = false};
     default:
         return {NoCorners, NoFaces}; // modes whose rasterizers are not built yet draw nothing
     }
 }
 
-} // namespace
-
-void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
+std::int32_t DepthClearOf(RenderMode mode)
 {
-    if (view.fadeTrails)
-        FadeFrame(buffers.pixels.data(), 1);
-    else
-        std::fill(buffers.pixels.begin(), buffers.pixels.end(), 0u);
-    const std::int32_t depthClear = view.renderMode == ModeFlatFloatDepth
-                                        ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)
-                                        : DEPTH_CLEAR_FIXED;
-    // wmemset: the C library's wide-character fill is a vector loop as fast as memset, where std::fill of
-    // a 32-bit value compiles to 16-byte stores and takes longer than the whole pixel clear.
-    static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
-    std::wmemset(reinterpret_cast<wchar_t*>(buffers.depth.data()), static_cast<wchar_t>(depthClear),
-                 buffers.depth.size());
+    return mode == ModeFlatFloatDepth ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS) : DEPTH_CLEAR_FIXED;
 }
 
-void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+// wmemset: the C library's wide-character fill is a vector loop as fast as memset, where std::fill of a
+// 32-bit value compiles to 16-byte stores and takes longer than the whole pixel clear.
+template <class T> void FillCells(T* cells, std::size_t count, std::int32_t value)
 {
-    PrepareBuffers(view, buffers);
-
-    const SinCosSet set = BuildSinCosSet(view.rotationY, view.rotationX);
-    RotateVectors(model.vertices.data(), model.transformedVertices.data(), model.vertexCount, set);
-    RotateVectors(model.vertexNormals.data(), model.transformedNormals.data(), model.vertexCount, set);
-    ProjectVertices(model, view.scale);
-    ShiftSelectedBody(model, view);
-
-    const ModePasses passes = PassesFor(view.renderMode);
-    CornerScratch& scratch = Scratch();
-    passes.corners(model, maps, scratch, 0, model.vertexCount);
-    passes.faces(model, maps, scratch, buffers, {});
-
-    if (view.drawSelectionFrame)
-        DrawSelectionFrame(model, view.selectedBody, buffers);
+    static_assert(sizeof(wchar_t) == sizeof(T));
+    std::wmemset(reinterpret_cast<wchar_t*>(cells), static_cast<wchar_t>(value), count);
 }
 
-void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)
+// Rows [rowFirst, rowEnd) of a rectangle of one buffer set to value; whole rows in one fill.
+template <class T>
+void FillRect(T* cells, const CellRect& rect, std::int32_t rowFirst, std::int32_t rowEnd, std::int32_t value)
+{
+    if (rect.x0 >= rect.x1 || rowFirst >= rowEnd)
+        return;
+    if (rect.x0 == 0 && rect.x1 == FRAME_WIDTH) {
+        FillCells(cells + rowFirst * FRAME_WIDTH, static_cast<std::size_t>(rowEnd - rowFirst) * FRAME_WIDTH,
+                  value);
+        return;
+    }
+    for (std::int32_t y = rowFirst; y < rowEnd; ++y)
+        FillCells(cells + y * FRAME_WIDTH + rect.x0, static_cast<std::size_t>(rect.x1 - rect.x0), value);
+}
+
+std::size_t RowCount(const CellRect& r)
+{
+    return r.x0 < r.x1 && r.y0 < r.y1 ? static_cast<std::size_t>(r.y1 - r.y0) : 0;
+}
+
+// Share `part` of `parts` of [0, count), no smaller than minShare unless it is the last; later parts
+// may be empty.
+struct Share {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
+{
+    const std::size_t size = std::max((count + parts - 1) / parts, minShare);
+    const std::size_t first = std::min(size * part, count);
+    return {first, std::min(first + size, count)};
+}
+
+// Below these a share saves less than handing it to another thread costs.
+constexpr std::size_t MIN_VERTEX_SHARE = 1024;
+constexpr std::size_t MIN_FACE_SHARE = 2048;
+constexpr std::size_t MIN_CLEAR_ROWS = 16;
+
+// The screen points' extent, for the band layout and the next frame's clear.
+struct PointBounds {
+    std::int32_t minX = std::numeric_limits<std::int32_t>::max();
+    std::int32_t minY = std::numeric_limits<std::int32_t>::max();
+    std::int32_t maxX = std::numeric_limits<std::int32_t>::min();
+    std::int32_t maxY = std::numeric_limits<std::int32_t>::min();
+};
+
+PointBounds Union(const PointBounds& a, const PointBounds& b)
+{
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+            std::max(a.maxY, b.maxY)};
+}
+
+// One frame's work for all its participants: each clears its rows and transforms its vertices, then
+// (with several bands) forms the face rows of its faces, then draws the bands it takes, in any order.
+struct FrameJob {
+    const FrameView& view;
+    ModelStore& model;
+    const MapSet& maps;
+    FrameBuffers& buffers;
+    CornerScratch& scratch;
+    WorkerPool* pool = nullptr; // none: one participant
+    int participants = 1;
+    ModePasses passes;
+    SinCosSet set;
+    CellRect pixelClear; // empty when the background is faded
+    CellRect depthClear;
+    std::int32_t depthValue = DEPTH_CLEAR_FIXED;
+    std::int32_t bandRows = 0;
+    struct alignas(64) Slot {
+        PointBounds bounds;
+    };
+    std::array<Slot, MAX_THREADS> slots{}; // per participant, a cache line each
+    std::atomic<int> nextBand{0};
+};
+
+void WaitForAll(FrameJob& job)
+{
+    if (job.pool != nullptr)
+        WaitForAllWorkers(*job.pool);
+}
+
+// Rotation, projection, body offset and screen points of the vertices [first, end), then the mode's
+// corner values for them: each vertex depends only on itself, so any split gives the same values.
+PointBounds TransformVertices(FrameJob& job, std::size_t first, std::size_t end)
+{
+    PointBounds bounds;
+    if (first >= end)
+        return bounds;
+    ModelStore& model = job.model;
+    RotateVectors(model.vertices.data() + first, model.transformedVertices.data() + first, end - first,
+                  job.set);
+    RotateVectors(model.vertexNormals.data() + first, model.transformedNormals.data() + first, end - first,
+                  job.set);
+    ProjectVertices(model, job.view.scale, first, end);
+    ShiftSelectedBody(model, job.view, first, end);
+    for (std::size_t i = first; i < end; ++i) {
+        const ScreenPoint p = ToScreenPoint(model.transformedVertices[i]);
+        job.scratch.points[i] = p;
+        bounds.minX = std::min<std::int32_t>(bounds.minX, p.x);
+        bounds.minY = std::min<std::int32_t>(bounds.minY, p.y);
+        bounds.maxX = std::max<std::int32_t>(bounds.maxX, p.x);
+        bounds.maxY = std::max<std::int32_t>(bounds.maxY, p.y);
+    }
+    job.passes.corners(model, job.maps, job.scratch, first, end);
+    return bounds;
+}
+
+void FormFaceRows(FrameJob& job, Share faces)
+{
+    const ModelStore& model = job.model;
+    CornerScratch& scratch = job.scratch;
+    for (std::size_t f = faces.first; f < faces.end; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        const std::int16_t y0 = scratch.points[i0].y, y1 = scratch.points[i1].y, y2 = scratch.points[i2].y;
+        scratch.faceRows[f] = {std::min({y0, y1, y2}), std::max({y0, y1, y2})};
+    }
+}
+
+// The bands of a frame: `count` bands of `rows` rows from row `first`, the last one cut at `end`. One band
+// is the whole frame, so that the face pass tests no face.
+struct BandLayout {
+    std::int32_t first = 0;
+    std::int32_t end = FRAME_HEIGHT;
+    std::int32_t rows = FRAME_HEIGHT;
+    int count = 0;
+
+    RowRange Band(int b) const
+    {
+        if (count == 1)
+            return {};
+        return {first + b * rows, std::min(first + (b + 1) * rows, end)};
+    }
+};
+
+BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
+{
+    BandLayout layout;
+    if (job.model.faceCount == 0)
+        return layout;
+    if (job.passes.oneBand) {
+        layout.count = 1;
+        return layout;
+    }
+    // No rasterizer draws outside the rows its corners reach.
+    layout.first = std::max(bounds.minY, 0);
+    layout.end = bounds.maxY < FRAME_HEIGHT ? bounds.maxY + 1 : FRAME_HEIGHT;
+    const std::int32_t height = layout.end - layout.first;
+    if (height <= 0)
+        return layout;
+    layout.rows = job.bandRows > 0 ? job.bandRows : (height + job.participants - 1) / job.participants;
+    layout.count = (height + layout.rows - 1) / layout.rows;
+    return layout;
+}
+
+void DrawShare(FrameJob& job, int participant)
+{
+    const int participants = job.participants;
+    // The fade is one recurrence over the whole frame: the first participant takes it, and leaves its
+    // share of the vertices to the others.
+    const bool fading = job.view.fadeTrails;
+    if (fading && participant == 0)
+        FadeFrame(job.buffers.pixels.data(), 1);
+    const CellRect& pc = job.pixelClear;
+    const Share pixelRows = ShareOf(RowCount(pc), participants, participant, MIN_CLEAR_ROWS);
+    FillRect(job.buffers.pixels.data(), pc, pc.y0 + static_cast<std::int32_t>(pixelRows.first),
+             pc.y0 + static_cast<std::int32_t>(pixelRows.end), 0);
+    const CellRect& dc = job.depthClear;
+    const Share depthRows = ShareOf(RowCount(dc), participants, participant, MIN_CLEAR_ROWS);
+    FillRect(job.buffers.depth.data(), dc, dc.y0 + static_cast<std::int32_t>(depthRows.first),
+             dc.y0 + static_cast<std::int32_t>(depthRows.end), job.depthValue);
+
+    const bool fadeAlone = fading && participants > 1;
+    Share vertices;
+    if (!(fadeAlone && participant == 0))
+        vertices = ShareOf(job.model.vertexCount, fadeAlone ? participants - 1 : participants,
+                           fadeAlone ? participant - 1 : participant, MIN_VERTEX_SHARE);
+    job.slots[participant].bounds = TransformVertices(job, vertices.first, vertices.end);
+    WaitForAll(job);
+
+    // Every participant works out the same layout from the same bounds.
+    PointBounds bounds;
+    for (int p = 0; p < participants; ++p)
+        bounds = Union(bounds, job.slots[p].bounds);
+    const BandLayout layout = LayoutOf(job, bounds);
+    if (layout.count > 1) {
+        FormFaceRows(job, ShareOf(job.model.faceCount, participants, participant, MIN_FACE_SHARE));
+        WaitForAll(job);
+    }
+    // Bands are taken in order by whoever is free; each writes only its own rows.
+    for (int b = job.nextBand.fetch_add(1, std::memory_order_relaxed); b < layout.count;
+         b = job.nextBand.fetch_add(1, std::memory_order_relaxed))
+        job.passes.faces(job.model, job.maps, job.scratch, job.buffers, layout.Band(b));
+}
+
+CellRect Clamped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    CellRect r{std::clamp(x0, 0, FRAME_WIDTH), std::clamp(y0, 0, FRAME_HEIGHT),
+               std::clamp(x1, 0, FRAME_WIDTH), std::clamp(y1, 0, FRAME_HEIGHT)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1)
+        return {};
+    return r;
+}
+
+bool IsEmpty(const CellRect& r)
+{
+    return r.x0 >= r.x1 || r.y0 >= r.y1;
+}
+
+CellRect Union(const CellRect& a, const CellRect& b)
+{
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The cells the faces may have written: every filler and line drawer writes only inside its corners'
+// bounding box, cut to the frame. A box wider or taller than 16 bits is not a bound (the set-up forms
+// coordinate differences in 16 bits, and wrapped ones step anywhere in the frame).
+CellRect FaceCells(const FrameJob& job, const PointBounds& b)
+{
+    if (job.model.faceCount == 0 || b.minX > b.maxX)
+        return {};
+    if (b.maxX - b.minX > 32767 || b.maxY - b.minY > 32767)
+        return WHOLE_FRAME;
+    return Clamped(b.minX, b.minY, b.maxX + 1, b.maxY + 1);
+}
+
+// The selection rectangle's corners, as DrawSelectionFrame draws it.
+struct SelectionCorners {
+    std::int32_t minX, minY, maxX, maxY;
+};
+
+SelectionCorners SelectionFrameCorners(const ModelStore& model, std::uint8_t selectedBody)
 {
     std::int32_t maxX = std::numeric_limits<std::int32_t>::min(), maxY = maxX;
     std::int32_t minX = std::numeric_limits<std::int32_t>::max(), minY = minX;
@@ -243,11 +479,21 @@ void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, Fram
     // corners off the frame: they are bounded here so that the +1 and +2 cannot overflow (for these
     // axis-parallel lines that changes no pixel inside the frame), and DrawLine cuts the rest.
     constexpr std::int32_t FAR = 1 << 24;
-    maxX = std::clamp(std::min(maxX, 897), -FAR, FAR);
-    maxY = std::clamp(std::min(maxY, 597), -FAR, FAR);
-    minX = std::clamp(std::max(minX, 1), -FAR, FAR);
-    minY = std::clamp(std::max(minY, 1), -FAR, FAR);
+    return {std::clamp(std::max(minX, 1), -FAR, FAR), std::clamp(std::max(minY, 1), -FAR, FAR),
+            std::clamp(std::min(maxX, 897), -FAR, FAR), std::clamp(std::min(maxY, 597), -FAR, FAR)};
+}
 
+// Its lines run between the corners, the vertical ones thickened two columns to the right; the clamp
+// may leave the minimum above the maximum.
+CellRect SelectionFrameCells(const SelectionCorners& c)
+{
+    return Clamped(std::min(c.minX, c.maxX), std::min(c.minY, c.maxY), std::max(c.minX, c.maxX) + 3,
+                   std::max(c.minY, c.maxY) + 1);
+}
+
+void DrawSelectionLines(const SelectionCorners& c, FrameBuffers& buffers)
+{
+    const auto [minX, minY, maxX, maxY] = c;
     const DrawTarget target = FrameTarget(buffers);
     DrawLine(target, minX, minY, maxX, minY);
     DrawLine(target, maxX, minY, maxX, maxY);
@@ -257,6 +503,100 @@ void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, Fram
     DrawLine(target, minX, maxY, minX, minY);
     DrawLine(target, minX + 1, maxY, minX + 1, minY);
     DrawLine(target, minX + 2, maxY, minX + 2, minY);
+}
+
+// What a frame wrote, for the next frame's clear.
+struct WrittenCells {
+    CellRect pixels;
+    CellRect depth;
+};
+
+// Everything of a frame after its clears are chosen: the participants' work, then the selection frame.
+WrittenCells DrawFrame(FrameJob& job)
+{
+    const FrameView& view = job.view;
+    ModelStore& model = job.model;
+    // The selected body's vertices past the count belong to no share, but are shifted all the same.
+    ShiftSelectedBody(model, view, model.vertexCount, MAX_VERTICES);
+    if (job.pool != nullptr) {
+        auto work = [&job](int participant) { DrawShare(job, participant); };
+        RunOnWorkers(*job.pool, work);
+    } else {
+        DrawShare(job, 0);
+    }
+
+    PointBounds bounds;
+    for (int p = 0; p < job.participants; ++p)
+        bounds = Union(bounds, job.slots[p].bounds);
+    const CellRect faces = FaceCells(job, bounds);
+    WrittenCells written{view.fadeTrails ? WHOLE_FRAME : faces, job.passes.writesDepth ? faces : CellRect{}};
+    if (view.drawSelectionFrame) {
+        const SelectionCorners corners = SelectionFrameCorners(model, view.selectedBody);
+        DrawSelectionLines(corners, job.buffers);
+        written.pixels = Union(written.pixels, SelectionFrameCells(corners));
+    }
+    return written;
+}
+
+} // namespace
+
+void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
+{
+    if (view.fadeTrails)
+        FadeFrame(buffers.pixels.data(), 1);
+    else
+        FillCells(buffers.pixels.data(), buffers.pixels.size(), 0);
+    FillCells(buffers.depth.data(), buffers.depth.size(), DepthClearOf(view.renderMode));
+}
+
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+{
+    FrameJob job{.view = view,
+                 .model = model,
+                 .maps = maps,
+                 .buffers = buffers,
+                 .scratch = Scratch(),
+                 .passes = PassesFor(view.renderMode),
+                 .set = BuildSinCosSet(view.rotationY, view.rotationX),
+                 .pixelClear = view.fadeTrails ? CellRect{} : WHOLE_FRAME,
+                 .depthClear = WHOLE_FRAME,
+                 .depthValue = DepthClearOf(view.renderMode)};
+    DrawFrame(job);
+}
+
+void StartFrameRenderer(FrameRenderer& renderer, int threads)
+{
+    StartWorkerPool(renderer.workers, threads);
+}
+
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                 FrameRenderer& renderer)
+{
+    const std::int32_t depthValue = DepthClearOf(view.renderMode);
+    FrameJob job{.view = view,
+                 .model = model,
+                 .maps = maps,
+                 .buffers = buffers,
+                 .scratch = Scratch(),
+                 .pool = renderer.workers.participants > 1 ? &renderer.workers : nullptr,
+                 .participants = renderer.workers.participants,
+                 .passes = PassesFor(view.renderMode),
+                 .set = BuildSinCosSet(view.rotationY, view.rotationX),
+                 .pixelClear = view.fadeTrails ? CellRect{} : renderer.pixelsWritten,
+                 // Cells outside the last frame's rectangle hold the last clear value; another value
+                 // clears them all.
+                 .depthClear = renderer.depthClear == depthValue ? renderer.depthWritten : WHOLE_FRAME,
+                 .depthValue = depthValue,
+                 .bandRows = renderer.bandRows};
+    const WrittenCells written = DrawFrame(job);
+    renderer.pixelsWritten = written.pixels;
+    renderer.depthWritten = written.depth;
+    renderer.depthClear = job.depthValue;
+}
+
+void DrawSelectionFrame(const ModelStore& model, std::uint8_t selectedBody, FrameBuffers& buffers)
+{
+    DrawSelectionLines(SelectionFrameCorners(model, selectedBody), buffers);
 }
 
 } // namespace quorvex

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
 #include "pipeline/fade_frame.h"
 #include "pipeline/render_mode.h"
+#include "pipeline/worker_pool.h"
 #include "raster/frame_buffers.h"
 
 namespace quorvex {
@@ -31,8 +33,38 @@ struct FrameView {
 // depth buffer cleared with the value of the view's mode.
 void PrepareBuffers(const FrameView& view, FrameBuffers& buffers);
 
-// Draws the whole frame into buffers and rewrites the model's transformed vertices and normals.
+// Draws the whole frame into buffers and rewrites the model's transformed vertices and normals: one
+// thread, both buffers cleared whole.
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers);
+
+// Cells x0 .. x1 - 1 of rows y0 .. y1 - 1; empty when either range is.
+struct CellRect {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+    bool operator==(const CellRect&) const = default;
+};
+inline constexpr CellRect WHOLE_FRAME{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
+
+// What the frames of one run keep from each other: the workers that draw each frame in row bands, and
+// the cells the last frame may have left otherwise than a full clear would, so that the next frame
+// clears only those. Whoever writes the buffers otherwise sets both rectangles to WHOLE_FRAME.
+struct FrameRenderer {
+    WorkerPool workers;
+    std::int32_t bandRows = 0; // rows per band; 0: one band per worker over the rows the faces reach
+    CellRect pixelsWritten = WHOLE_FRAME;
+    CellRect depthWritten = WHOLE_FRAME;
+    std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
+};
+
+// Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone).
+void StartFrameRenderer(FrameRenderer& renderer, int threads);
+
+// The same frame as the one-thread RenderFrame, bit for bit in both buffers, drawn by the renderer's
+// workers; the clear covers what the renderer's last frame wrote.
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                 FrameRenderer& renderer);
 
 // The rectangle round vertices 256 * selectedBody .. + 255 of the last projection, thickened to three
 // pixels on the vertical sides; lines that would reach outside the frame are cut at its edges.

@@ -1,0 +1,101 @@
+// Whole frames as the viewer draws them (row bands on the worker pool, the clear cut to what the last frame
+// wrote), per render mode, mesh and thread count, over a full turn of the model.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../bench_meshes.h"
+#include "app/model_file.h"
+#include "pipeline/render_frame.h"
+
+namespace quorvex {
+namespace {
+
+enum class Mesh { Emblem, Sphere, Hubble };
+
+#ifdef QUORVEX_MODELS_DIR
+const std::filesystem::path HUBBLE = std::filesystem::path(QUORVEX_MODELS_DIR) / "3ds/hubble.3ds";
+#endif
+
+bool LoadMesh(Mesh mesh, ModelStore& model)
+{
+    switch (mesh) {
+    case Mesh::Emblem:
+        LoadEmblemMesh(model);
+        break;
+    case Mesh::Sphere:
+        bench::LoadGridSphere(model);
+        break;
+    case Mesh::Hubble: {
+#ifdef QUORVEX_MODELS_DIR
+        ModelFileBuffer file;
+        if (!ReadModelFile(HUBBLE.string(), file))
+            return false;
+        ReadModel(file.kind, file.bytes, model);
+        break;
+#else
+        return false;
+#endif
+    }
+    }
+    bench::PrepareMesh(model);
+    return true;
+}
+
+void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int threads)
+{
+    auto model = std::make_unique<ModelStore>();
+    if (!LoadMesh(mesh, *model)) {
+        state.SkipWithError("model file missing");
+        return;
+    }
+    const auto maps = bench::BuiltInLightMaps();
+    auto buffers = std::make_unique<FrameBuffers>();
+    auto renderer = std::make_unique<FrameRenderer>();
+    StartFrameRenderer(*renderer, threads);
+    FrameView view;
+    view.renderMode = mode;
+    view.rotationX = 9;
+    std::int32_t angle = 0;
+    for (auto _ : state) {
+        view.rotationY = angle;
+        angle = (angle + 1) & 255;
+        RenderFrame(view, *model, *maps, *buffers, *renderer);
+        benchmark::DoNotOptimize(buffers->pixels.data());
+    }
+    state.counters["faces"] = model->faceCount;
+    state.counters["threads"] = threads;
+}
+
+// The modes whose rasterizers are built; the others draw nothing yet.
+constexpr RenderMode MODES[] = {ModeNodes, ModeFlat, ModeGouraud, ModeSimpleLine};
+constexpr const char* MODE_NAMES[] = {"Nodes", "Flat", "Gouraud", "SimpleLine"};
+
+[[maybe_unused]] const bool REGISTERED = [] {
+    std::vector<int> counts = {1, 2, 4, 8};
+    const int all = UsableCoreCount();
+    std::erase_if(counts, [&](int n) { return n > all; });
+    if (counts.back() != all)
+        counts.push_back(all);
+    std::vector<std::pair<Mesh, const char*>> meshes = {{Mesh::Emblem, "Emblem"},
+                                                        {Mesh::Sphere, "Sphere65535"}};
+#ifdef QUORVEX_MODELS_DIR
+    if (std::filesystem::exists(HUBBLE))
+        meshes.push_back({Mesh::Hubble, "Hubble"});
+#endif
+    for (const auto& [mesh, meshName] : meshes)
+        for (std::size_t m = 0; m < std::size(MODES); ++m)
+            for (int threads : counts) {
+                const std::string name = std::string("RenderFrameThreads/") + MODE_NAMES[m] + meshName +
+                                         "/threads:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(name.c_str(), RenderFrameThreads, MODES[m], mesh, threads)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+    return true;
+}();
+
+} // namespace
+} // namespace quorvex

@@ -1,0 +1,132 @@
+// The worker pool: helpers that spin briefly and then sleep on an atomic between jobs.
+#include "pipeline/worker_pool.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include <sched.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorvex {
+
+namespace {
+
+// How long a waiting thread spins before it sleeps: longer than a frame's phases and the gap between
+// back-to-back frames, so that those never pay a wake-up, and short against a window's 2 ms pause.
+constexpr auto SPIN_TIME = std::chrono::microseconds(200);
+
+void CpuRelax()
+{
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Returns once value no longer holds old: spinning first, then sleeping in the atomic's wait. Every
+// few hundred spins the thread yields, so that with more threads than cores the others can run.
+template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
+{
+    const auto spinEnd = std::chrono::steady_clock::now() + SPIN_TIME;
+    for (;;) {
+        for (int i = 0; i < 256; ++i) {
+            const T now = value.load(std::memory_order_acquire);
+            if (now != old)
+                return now;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() > spinEnd)
+            break;
+        std::this_thread::yield();
+    }
+    for (;;) {
+        value.wait(old, std::memory_order_acquire);
+        const T now = value.load(std::memory_order_acquire);
+        if (now != old)
+            return now;
+    }
+}
+
+void HelperLoop(WorkerPool& pool, int participant)
+{
+    std::uint32_t seen = 0;
+    for (;;) {
+        seen = WaitWhileEqual(pool.jobNumber, seen);
+        if (pool.stopping)
+            return;
+        pool.job(pool.context, participant);
+        if (pool.busyHelpers.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            pool.busyHelpers.notify_all();
+    }
+}
+
+} // namespace
+
+int UsableCoreCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1, CPU_COUNT(&set));
+}
+
+WorkerPool::~WorkerPool()
+{
+    if (helpers.empty())
+        return;
+    stopping = true;
+    jobNumber.fetch_add(1, std::memory_order_release);
+    jobNumber.notify_all();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+void StartWorkerPool(WorkerPool& pool, int participants)
+{
+    assert(participants >= 1 && participants <= MAX_THREADS && pool.helpers.empty());
+    pool.participants = participants;
+    pool.helpers.reserve(participants - 1);
+    for (int p = 1; p < participants; ++p)
+        pool.helpers.emplace_back(HelperLoop, std::ref(pool), p);
+}
+
+void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context)
+{
+    if (pool.participants == 1) {
+        job(context, 0);
+        return;
+    }
+    pool.job = job;
+    pool.context = context;
+    pool.busyHelpers.store(pool.participants - 1, std::memory_order_relaxed);
+    // The release publishes the job and the count to the helpers that see the new number.
+    pool.jobNumber.fetch_add(1, std::memory_order_release);
+    pool.jobNumber.notify_all();
+    job(context, 0);
+    for (int busy = pool.busyHelpers.load(std::memory_order_acquire); busy != 0;
+         busy = pool.busyHelpers.load(std::memory_order_acquire))
+        WaitWhileEqual(pool.busyHelpers, busy);
+}
+
+void WaitForAllWorkers(WorkerPool& pool)
+{
+    if (pool.participants == 1)
+        return;
+    // The number is read before arriving: the last to arrive may advance it at once.
+    const std::uint32_t number = pool.barrierNumber.load(std::memory_order_acquire);
+    if (pool.arrived.fetch_add(1, std::memory_order_acq_rel) == pool.participants - 1) {
+        pool.arrived.store(0, std::memory_order_relaxed);
+        pool.barrierNumber.fetch_add(1, std::memory_order_release);
+        pool.barrierNumber.notify_all();
+        return;
+    }
+    WaitWhileEqual(pool.barrierNumber, number);
+}
+
+} // namespace quorvex

@@ -1,0 +1,56 @@
+// A fixed set of threads that run one job at a time together, started once and kept for the whole run.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace quorvex {
+
+inline constexpr int MAX_THREADS = 256;
+
+// The cores this process may run on (its affinity mask), at least 1.
+int UsableCoreCount();
+
+// `participants` threads run each job: the calling thread as participant 0 and participants - 1 helpers.
+// Between jobs the helpers spin for a short while, then sleep until the next job. The destructor stops
+// and joins them.
+struct WorkerPool {
+    using Job = void (*)(void* context, int participant);
+
+    int participants = 1;
+    std::vector<std::thread> helpers;
+
+    Job job = nullptr;
+    void* context = nullptr;
+    bool stopping = false;
+    std::atomic<std::uint32_t> jobNumber{0}; // advanced once per job; the helpers wait for it to move
+    std::atomic<int> busyHelpers{0};         // helpers still in the current job
+
+    std::atomic<int> arrived{0};                 // participants at the current barrier
+    std::atomic<std::uint32_t> barrierNumber{0}; // advanced when the last one arrives
+
+    WorkerPool() = default;
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+};
+
+// Starts participants - 1 helper threads (participants 1..MAX_THREADS); call once per pool.
+void StartWorkerPool(WorkerPool& pool, int participants);
+
+// Runs job(context, p) for every participant p at once and returns when all have returned.
+void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context);
+
+template <class F> void RunOnWorkers(WorkerPool& pool, F& work)
+{
+    RunOnWorkers(
+        pool, [](void* context, int participant) { (*static_cast<F*>(context))(participant); }, &work);
+}
+
+// Inside a job: returns when every participant has called it; what each wrote before is then visible
+// to all. Every participant must call it the same number of times.
+void WaitForAllWorkers(WorkerPool& pool);
+
+} // namespace quorvex

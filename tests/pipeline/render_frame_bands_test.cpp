@@ -1,0 +1,276 @@
+// Frames drawn in row bands on the worker pool, with the clear cut to what the last frame wrote, equal the
+// one-thread frames with a full clear, bit for bit in both buffers.
+#include "pipeline/render_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../raster/frame_check.h"
+#include "app/model_file.h"
+#include "bench_meshes.h"
+#include "maps/tex_coords.h"
+
+namespace quorvex {
+namespace {
+
+constexpr std::uint32_t STALE = 0x5A5A5A5Au;
+
+} // namespace
+
+void PrintTo(const CellRect& r, std::ostream* out)
+{
+    *out << "columns " << r.x0 << ".." << r.x1 << ", rows " << r.y0 << ".." << r.y1;
+}
+
+namespace {
+
+std::unique_ptr<FrameBuffers> StaleBuffers()
+{
+    auto buffers = std::make_unique<FrameBuffers>();
+    buffers->pixels.fill(STALE);
+    buffers->depth.fill(static_cast<std::int32_t>(STALE));
+    return buffers;
+}
+
+void RunMeshChange(ModelStore& model)
+{
+    bench::PrepareMesh(model);
+    GenerateTexCoords(model, 0);
+}
+
+struct Scene {
+    std::string name;
+    std::unique_ptr<ModelStore> model = std::make_unique<ModelStore>();
+};
+
+// The built-in emblem and tetrahedron, the 65k-face sphere and, when the shared folder is there, a real
+// model of many meshes.
+std::vector<Scene> Scenes()
+{
+    std::vector<Scene> scenes;
+    scenes.push_back({"emblem"});
+    LoadEmblemMesh(*scenes.back().model);
+    scenes.push_back({"tetrahedron"});
+    LoadTetrahedron(*scenes.back().model);
+    scenes.push_back({"sphere 65535"});
+    bench::LoadGridSphere(*scenes.back().model);
+#ifdef QUORVEX_MODELS_DIR
+    ModelFileBuffer file;
+    const std::string path = std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds";
+    if (ReadModelFile(path, file)) {
+        scenes.push_back({"soldier_ant.3ds"});
+        ReadModel(file.kind, file.bytes, *scenes.back().model);
+    } else {
+        ADD_FAILURE() << "cannot read " << path;
+    }
+#endif
+    for (Scene& s : scenes)
+        RunMeshChange(*s.model);
+    return scenes;
+}
+
+struct Config {
+    int threads;
+    std::int32_t bandRows; // 0: the automatic bands
+};
+
+struct ViewCase {
+    const char* name;
+    FrameView view;
+};
+
+std::vector<ViewCase> Views(const ModelStore& model)
+{
+    FrameView turned;
+    turned.rotationY = 21;
+    turned.rotationX = 9;
+    // Cut by every edge of the frame, one body moved, and (where the mesh has that body) framed: the
+    // rectangle of a smaller mesh would read vertices no frame rewrites.
+    FrameView close;
+    close.scale = 1300.0f;
+    close.rotationY = 200;
+    close.rotationX = 77;
+    close.dragOffset[0] = 13;
+    close.dragOffset[1] = -9;
+    close.drawSelectionFrame = model.vertexCount >= 256;
+    FrameView trails = turned;
+    trails.rotationY = 22;
+    trails.fadeTrails = true;
+    return {{"turned", turned}, {"close and cut", close}, {"with trails", trails}, {"trails off", turned}};
+}
+
+struct Drawer {
+    Config config;
+    std::unique_ptr<FrameRenderer> renderer = std::make_unique<FrameRenderer>();
+    std::unique_ptr<FrameBuffers> buffers = StaleBuffers();
+};
+
+// Every mode (those not built yet draw nothing, and join the comparison as they land), every scene and
+// view, at several thread counts and band heights, against the one-thread frame. Each drawer keeps its
+// renderer and buffers from frame to frame, as the viewer does, so the partial clears and the trails of
+// the whole sequence are compared too.
+TEST(RenderFrameBands, EveryModeAndSceneEqualsTheOneThreadFrame)
+{
+    const Config configs[] = {{1, 0},  {2, 0}, {3, 0}, {7, 0},    {16, 0},
+                              {1, 37}, {3, 1}, {7, 7}, {16, 113}, {2, 599}};
+    std::vector<Drawer> drawers;
+    for (const Config& c : configs) {
+        drawers.push_back({c});
+        StartFrameRenderer(*drawers.back().renderer, c.threads);
+        drawers.back().renderer->bandRows = c.bandRows;
+    }
+    auto maps = bench::BuiltInLightMaps();
+    auto expected = StaleBuffers();
+    for (const Scene& scene : Scenes()) {
+        for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
+            for (ViewCase v : Views(*scene.model)) {
+                v.view.renderMode = static_cast<RenderMode>(m);
+                RenderFrame(v.view, *scene.model, *maps, *expected);
+                for (Drawer& d : drawers) {
+                    RenderFrame(v.view, *scene.model, *maps, *d.buffers, *d.renderer);
+                    ASSERT_TRUE(test::SameFrame(*d.buffers, *expected))
+                        << scene.name << ", mode " << m << ", " << v.name << ", " << d.config.threads
+                        << " threads, bands of " << d.config.bandRows << " rows";
+                }
+            }
+        }
+    }
+}
+
+// Screen (x, y) with no rotation at scale 1: the model point (x - 450, y - 300, z).
+Float3 At(float x, float y, float z = 0.0f)
+{
+    return {x - PROJECTION_OFFSET_X, y - PROJECTION_OFFSET_Y, z};
+}
+
+struct Step {
+    const char* name;
+    std::vector<Float3> vertices; // empty: the emblem
+    RenderMode mode;
+    float scale = 1.0f;
+    bool fadeTrails = false;
+    bool selectionFrame = false;
+};
+
+// Frames whose written area grows, shrinks and moves, against frames cleared whole. The float-depth mode
+// clears the depth with another value; a face whose corners lie further apart than 16 bits reach may be
+// drawn outside their box.
+TEST(RenderFrameBands, ClearingWhatTheLastFrameWroteEqualsAFullClear)
+{
+    const std::vector<Float3> small = {At(100, 100), At(140, 110), At(120, 160)};
+    const std::vector<Float3> whole = {At(-5000, -5000), At(9000, 300), At(300, 9000)};
+    const std::vector<Float3> wrapped = {At(100, 0), At(-32700, 300), At(100, 300)};
+    const std::vector<Float3> far = {At(40, 20), At(860, 580), At(890, 30)};
+    const Step steps[] = {
+        {"emblem", {}, ModeGouraud, 300.0f},
+        {"zoomed in over the frame", {}, ModeGouraud, 3000.0f},
+        {"zoomed out", {}, ModeFlat, 40.0f},
+        {"float depth", {}, ModeFlatFloatDepth, 300.0f},
+        {"back to fixed depth", {}, ModeFlat, 300.0f},
+        {"nodes write no depth", {}, ModeNodes, 300.0f},
+        {"lines", {}, ModeSimpleLine, 500.0f},
+        {"nodes again", {}, ModeNodes, 200.0f},
+        {"a small face", small, ModeFlat},
+        {"a face over the whole frame", whole, ModeGouraud},
+        {"the small face after it", small, ModeFlat},
+        {"a face that wraps in 16 bits", wrapped, ModeFlat},
+        {"the small face after that", small, ModeGouraud},
+        {"trails", {}, ModeFlat, 300.0f, true},
+        {"trails and a far face", far, ModeFlat, 1.0f, true},
+        {"trails off", small, ModeFlat},
+        {"selection frame", far, ModeNodes, 1.0f, false, true},
+        {"no selection frame", small, ModeNodes},
+        {"no faces", {}, ModeFlat, 300.0f},
+    };
+    auto maps = bench::BuiltInLightMaps();
+    auto model = std::make_unique<ModelStore>();
+    auto expected = StaleBuffers();
+    for (int threads : {1, 3}) {
+        auto renderer = std::make_unique<FrameRenderer>();
+        StartFrameRenderer(*renderer, threads);
+        auto buffers = StaleBuffers();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + ", " + std::to_string(threads) + " threads");
+            if (step.vertices.empty()) {
+                LoadEmblemMesh(*model);
+                RunMeshChange(*model);
+            } else {
+                model->vertexCount = static_cast<std::uint16_t>(step.vertices.size());
+                std::copy(step.vertices.begin(), step.vertices.end(), model->vertices.begin());
+                model->faceCount = 1;
+                model->faces[0] = {{0, 1, 2}};
+                for (std::size_t i = 0; i < step.vertices.size(); ++i)
+                    model->vertexNormals[i] = {0.3f * static_cast<float>(i), -0.2f, 0.9f};
+            }
+            if (std::string(step.name) == "no faces")
+                model->faceCount = 0;
+            FrameView view;
+            view.renderMode = step.mode;
+            view.scale = step.scale;
+            view.fadeTrails = step.fadeTrails;
+            view.drawSelectionFrame = step.selectionFrame;
+            RenderFrame(view, *model, *maps, *expected);
+            RenderFrame(view, *model, *maps, *buffers, *renderer);
+            ASSERT_TRUE(test::SameFrame(*buffers, *expected));
+        }
+    }
+}
+
+// The rectangles the next clear covers: the corners' box cut to the frame, the depth only where a mode
+// tests it, everything after a fade.
+TEST(RenderFrameBands, NextClearCoversTheCornersBoxOnly)
+{
+    struct Case {
+        const char* name;
+        RenderMode mode;
+        bool fadeTrails;
+        CellRect pixels, depth;
+    };
+    // Corners (100, 100), (140, 110), (120, 160): columns 100..140 and rows 100..160.
+    const CellRect box{100, 100, 141, 161};
+    const Case cases[] = {
+        {"flat", ModeFlat, false, box, box},
+        {"nodes", ModeNodes, false, box, {}},
+        {"lines", ModeSimpleLine, false, box, {}},
+        {"trails", ModeFlat, true, WHOLE_FRAME, box},
+    };
+    auto maps = bench::BuiltInLightMaps();
+    auto model = std::make_unique<ModelStore>();
+    model->vertexCount = 4;
+    model->vertices[0] = At(100, 100);
+    model->vertices[1] = At(140, 110);
+    model->vertices[2] = At(120, 160);
+    model->vertices[3] = At(-20, 700); // in no face, but a vertex all the same
+    model->faceCount = 1;
+    model->faces[0] = {{0, 1, 2}};
+    auto buffers = StaleBuffers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameRenderer renderer;
+        StartFrameRenderer(renderer, 2);
+        FrameView view;
+        view.scale = 1.0f;
+        view.renderMode = c.mode;
+        view.fadeTrails = c.fadeTrails;
+        model->vertexCount = 3;
+        RenderFrame(view, *model, *maps, *buffers, renderer);
+        EXPECT_EQ(renderer.pixelsWritten, c.pixels);
+        EXPECT_EQ(renderer.depthWritten, c.depth);
+    }
+    // Every vertex counts, in a face or not; the box is cut at the frame's edges.
+    FrameRenderer renderer;
+    StartFrameRenderer(renderer, 1);
+    FrameView view;
+    view.scale = 1.0f;
+    view.renderMode = ModeFlat;
+    model->vertexCount = 4;
+    RenderFrame(view, *model, *maps, *buffers, renderer);
+    EXPECT_EQ(renderer.pixelsWritten, (CellRect{0, 100, 141, FRAME_HEIGHT}));
+}
+
+} // namespace
+} // namespace quorvex
