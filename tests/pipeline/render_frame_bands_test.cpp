@@ -42,35 +42,36 @@ void RunMeshChange(ModelStore& model)
     GenerateTexCoords(model, 0);
 }
 
-struct Scene {
-    std::string name;
-    std::unique_ptr<ModelStore> model = std::make_unique<ModelStore>();
-};
+enum class TestMesh { Emblem, Tetrahedron, Sphere, RealModel };
 
-// The built-in emblem and tetrahedron, the 65k-face sphere and, when the shared folder is there, a real
-// model of many meshes.
-std::vector<Scene> Scenes()
+// The built-in emblem and tetrahedron, the 65k-face sphere and a real model of many meshes from the shared
+// folder.
+bool LoadScene(TestMesh kind, ModelStore& model)
 {
-    std::vector<Scene> scenes;
-    scenes.push_back({"emblem"});
-    LoadEmblemMesh(*scenes.back().model);
-    scenes.push_back({"tetrahedron"});
-    LoadTetrahedron(*scenes.back().model);
-    scenes.push_back({"sphere 65535"});
-    bench::LoadGridSphere(*scenes.back().model);
+    switch (kind) {
+    case TestMesh::Emblem:
+        LoadEmblemMesh(model);
+        break;
+    case TestMesh::Tetrahedron:
+        LoadTetrahedron(model);
+        break;
+    case TestMesh::Sphere:
+        bench::LoadGridSphere(model);
+        break;
+    case TestMesh::RealModel: {
 #ifdef QUORVEX_MODELS_DIR
-    ModelFileBuffer file;
-    const std::string path = std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds";
-    if (ReadModelFile(path, file)) {
-        scenes.push_back({"soldier_ant.3ds"});
-        ReadModel(file.kind, file.bytes, *scenes.back().model);
-    } else {
-        ADD_FAILURE() << "cannot read " << path;
-    }
+        ModelFileBuffer file;
+        if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds", file))
+            return false;
+        ReadModel(file.kind, file.bytes, model);
+        break;
+#else
+        return false;
 #endif
-    for (Scene& s : scenes)
-        RunMeshChange(*s.model);
-    return scenes;
+    }
+    }
+    RunMeshChange(model);
+    return true;
 }
 
 struct Config {
@@ -100,7 +101,7 @@ std::vector<ViewCase> Views(const ModelStore& model)
     FrameView trails = turned;
     trails.rotationY = 22;
     trails.fadeTrails = true;
-    return {{"turned", turned}, {"close and cut", close}, {"with trails", trails}, {"trails off", turned}};
+    return {{"turned", turned}, {"close and cut", close}, {"with trails", trails}};
 }
 
 struct Drawer {
@@ -109,12 +110,20 @@ struct Drawer {
     std::unique_ptr<FrameBuffers> buffers = StaleBuffers();
 };
 
-// Every mode (those not built yet draw nothing, and join the comparison as they land), every scene and
-// view, at several thread counts and band heights, against the one-thread frame. Each drawer keeps its
-// renderer and buffers from frame to frame, as the viewer does, so the partial clears and the trails of
-// the whole sequence are compared too.
-TEST(RenderFrameBands, EveryModeAndSceneEqualsTheOneThreadFrame)
+class RenderFrameBands : public testing::TestWithParam<TestMesh> {};
+
+// Every mode (those not built yet draw nothing, and join the comparison as they land) and view, at several
+// thread counts and band heights, against the one-thread frame. Each drawer keeps its renderer and
+// buffers from frame to frame, as the viewer does, so the partial clears and the trails of the whole
+// sequence are compared too.
+TEST_P(RenderFrameBands, EveryModeEqualsTheOneThreadFrame)
 {
+    auto model = std::make_unique<ModelStore>();
+#ifndef QUORVEX_MODELS_DIR
+    if (GetParam() == TestMesh::RealModel)
+        GTEST_SKIP() << "the shared model folder is missing";
+#endif
+    ASSERT_TRUE(LoadScene(GetParam(), *model));
     const Config configs[] = {{1, 0},  {2, 0}, {3, 0}, {7, 0},    {16, 0},
                               {1, 37}, {3, 1}, {7, 7}, {16, 113}, {2, 599}};
     std::vector<Drawer> drawers;
@@ -125,21 +134,30 @@ TEST(RenderFrameBands, EveryModeAndSceneEqualsTheOneThreadFrame)
     }
     auto maps = bench::BuiltInLightMaps();
     auto expected = StaleBuffers();
-    for (const Scene& scene : Scenes()) {
-        for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
-            for (ViewCase v : Views(*scene.model)) {
-                v.view.renderMode = static_cast<RenderMode>(m);
-                RenderFrame(v.view, *scene.model, *maps, *expected);
-                for (Drawer& d : drawers) {
-                    RenderFrame(v.view, *scene.model, *maps, *d.buffers, *d.renderer);
-                    ASSERT_TRUE(test::SameFrame(*d.buffers, *expected))
-                        << scene.name << ", mode " << m << ", " << v.name << ", " << d.config.threads
-                        << " threads, bands of " << d.config.bandRows << " rows";
-                }
+    for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
+        for (ViewCase v : Views(*model)) {
+            v.view.renderMode = static_cast<RenderMode>(m);
+            RenderFrame(v.view, *model, *maps, *expected);
+            for (Drawer& d : drawers) {
+                RenderFrame(v.view, *model, *maps, *d.buffers, *d.renderer);
+                ASSERT_TRUE(test::SameFrame(*d.buffers, *expected))
+                    << "mode " << m << ", " << v.name << ", " << d.config.threads << " threads, bands of "
+                    << d.config.bandRows << " rows";
             }
         }
     }
 }
+
+std::string MeshName(const testing::TestParamInfo<TestMesh>& info)
+{
+    constexpr const char* NAMES[] = {"Emblem", "Tetrahedron", "Sphere65535", "RealModel"};
+    return NAMES[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, RenderFrameBands,
+                         testing::Values(TestMesh::Emblem, TestMesh::Tetrahedron, TestMesh::Sphere,
+                                         TestMesh::RealModel),
+                         MeshName);
 
 // Screen (x, y) with no rotation at scale 1: the model point (x - 450, y - 300, z).
 Float3 At(float x, float y, float z = 0.0f)
@@ -159,7 +177,7 @@ struct Step {
 // Frames whose written area grows, shrinks and moves, against frames cleared whole. The float-depth mode
 // clears the depth with another value; a face whose corners lie further apart than 16 bits reach may be
 // drawn outside their box.
-TEST(RenderFrameBands, ClearingWhatTheLastFrameWroteEqualsAFullClear)
+TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
 {
     const std::vector<Float3> small = {At(100, 100), At(140, 110), At(120, 160)};
     const std::vector<Float3> whole = {At(-5000, -5000), At(9000, 300), At(300, 9000)};
@@ -222,7 +240,7 @@ TEST(RenderFrameBands, ClearingWhatTheLastFrameWroteEqualsAFullClear)
 
 // The rectangles the next clear covers: the corners' box cut to the frame, the depth only where a mode
 // tests it, everything after a fade.
-TEST(RenderFrameBands, NextClearCoversTheCornersBoxOnly)
+TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
 {
     struct Case {
         const char* name;

@@ -1,0 +1,72 @@
+// The worker pool: every participant runs every job once, the barrier publishes what each wrote, and the
+// helpers come back from sleeping between jobs.
+#include "pipeline/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace quorvex {
+namespace {
+
+TEST(WorkerPool, EveryParticipantRunsEveryJobOnceTheCallerAsTheFirst)
+{
+    for (int participants : {1, 2, 5, 16}) {
+        SCOPED_TRACE(participants);
+        WorkerPool pool;
+        StartWorkerPool(pool, participants);
+        std::array<int, MAX_THREADS> runs{};
+        std::array<std::thread::id, MAX_THREADS> ids{};
+        for (int job = 0; job < 300; ++job) {
+            // Now and then the helpers have gone to sleep before the next job comes.
+            if (job % 100 == 99)
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            auto work = [&](int p) {
+                ++runs[p];
+                ids[p] = std::this_thread::get_id();
+            };
+            RunOnWorkers(pool, work);
+        }
+        for (int p = 0; p < MAX_THREADS; ++p)
+            EXPECT_EQ(runs[p], p < participants ? 300 : 0) << "participant " << p;
+        EXPECT_EQ(ids[0], std::this_thread::get_id());
+        for (int p = 1; p < participants; ++p)
+            EXPECT_NE(ids[p], ids[0]);
+    }
+}
+
+// Plain writes before the barrier, plain reads after it: every participant sees all the others' values
+// (and ThreadSanitizer sees no race).
+TEST(WorkerPool, BarrierPublishesWhatEveryParticipantWrote)
+{
+    for (int participants : {1, 3, 16}) {
+        SCOPED_TRACE(participants);
+        WorkerPool pool;
+        StartWorkerPool(pool, participants);
+        std::array<long, MAX_THREADS> values{};
+        std::array<int, MAX_THREADS> wrongSums{};
+        for (long job = 0; job < 200; ++job) {
+            auto work = [&](int p) {
+                for (long round = 0; round < 3; ++round) {
+                    values[p] = job * 1000 + round * 100 + p;
+                    WaitForAllWorkers(pool);
+                    long sum = 0;
+                    for (int q = 0; q < participants; ++q)
+                        sum += values[q];
+                    const long n = participants;
+                    if (sum != n * (job * 1000 + round * 100) + n * (n - 1) / 2)
+                        ++wrongSums[p];
+                    WaitForAllWorkers(pool); // nobody writes the next round before all have read
+                }
+            };
+            RunOnWorkers(pool, work);
+        }
+        for (int p = 0; p < participants; ++p)
+            EXPECT_EQ(wrongSums[p], 0) << "participant " << p;
+    }
+}
+
+} // namespace
+} // namespace quorvex
