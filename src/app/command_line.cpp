@@ -1,6 +1,7 @@
 // Parsing the command line.
 #include "app/command_line.h"
 #include "app/parse_number.h"
+#include "pipeline/worker_pool.h"
 
 #include <array>
 #include <string_view>
@@ -73,6 +74,15 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
         } else if (name == "--info") {
             if (auto failed = flag(options.info))
                 return *failed;
+        } else if (name == "--stats") {
+            if (auto failed = flag(options.stats))
+                return *failed;
+        } else if (name == "--threads") {
+            int threads = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, threads) || threads < 1 ||
+                threads > MAX_THREADS)
+                return Fail("--threads needs a number of threads from 1 to " + std::to_string(MAX_THREADS));
+            options.threads = threads;
         } else if (name == "--headless") {
             if (auto failed = flag(options.headless))
                 return *failed;
@@ -148,6 +158,10 @@ const char* UsageText()
            "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
            "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
            "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
+           "  --threads N           draw each frame on N threads, 1 to 256 (default: every core this\n"
+           "                        process may use); 1 draws on the main thread alone\n"
+           "  --stats               at exit, print the passes, the threads and the median and 90th\n"
+           "                        percentile milliseconds of RenderFrame and of a whole pass\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"

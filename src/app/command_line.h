@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<std::uint16_t> seed;
     std::optional<std::string> dumpMapsDir; // write the baked maps as PNG files after start-up
     bool info = false;                      // print what MODEL holds and exit
+    std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
+    bool stats = false;         // print pass timings at exit
     bool help = false;
     bool version = false;
 };

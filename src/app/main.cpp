@@ -1,4 +1,5 @@
 // Program entry: options, the window or a headless run, the model file, the main loop, the screenshot.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -177,6 +178,7 @@ int main(int argc, char** argv)
     settings.scene = options.scene;
     settings.mode = options.mode;
     settings.seed = options.seed;
+    settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
     const std::string readNote = StartUp(*viewer, settings);
     if (!readNote.empty())
         std::fprintf(stderr, "quorvex: warning: %s: %s\n", viewer->file.path.c_str(), readNote.c_str());
@@ -185,6 +187,14 @@ int main(int argc, char** argv)
         return EXIT_ERROR;
     }
 
+    if (options.stats) {
+        // Room for the passes asked for, so that timing them allocates nothing on the way.
+        viewer->stats.emplace();
+        const std::size_t room =
+            options.frames ? std::min<std::uint64_t>(*options.frames, 1u << 24) : 1u << 16;
+        viewer->stats->renderFrame.reserve(room);
+        viewer->stats->pass.reserve(room);
+    }
     if (window != nullptr) {
         WindowIo io{*window};
         RunMainLoop(*viewer, script, io, options.frames);
@@ -192,6 +202,9 @@ int main(int argc, char** argv)
         HeadlessIo io;
         RunMainLoop(*viewer, script, io, options.frames);
     }
+
+    if (viewer->stats)
+        std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
     int status = 0;
     if (options.screenshotPath) {

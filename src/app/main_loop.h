@@ -35,17 +35,23 @@ template <LoopIo Io>
 void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
 {
     for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
         DrawPass(viewer);
         io.Show(viewer.client);
         io.Pause();
         // A posted quit is taken at the next message step, after one more frame.
-        if (viewer.quitPosted)
+        const bool quit = viewer.quitPosted;
+        if (!quit) {
+            std::optional<WindowEvent> event = NextScriptEvent(script);
+            if (!event)
+                event = io.Poll();
+            if (event)
+                WindowProcedure(viewer, *event);
+        }
+        if (viewer.stats)
+            viewer.stats->pass.push_back(MillisecondsSince(start));
+        if (quit)
             return;
-        std::optional<WindowEvent> event = NextScriptEvent(script);
-        if (!event)
-            event = io.Poll();
-        if (event)
-            WindowProcedure(viewer, *event);
     }
 }
 

@@ -84,6 +84,7 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     state.sceneKind = settings.scene;
     state.renderMode = settings.mode;
     viewer.seed = settings.seed;
+    StartFrameRenderer(viewer.renderer, settings.threads);
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
     std::string message = LoadSceneMesh(viewer);
@@ -110,7 +111,10 @@ FrameView FrameViewOf(const AppState& state)
 void DrawPass(Viewer& viewer)
 {
     AppState& state = viewer.state;
-    RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers);
+    const auto start = std::chrono::steady_clock::now();
+    RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers, viewer.renderer);
+    if (viewer.stats)
+        viewer.stats->renderFrame.push_back(MillisecondsSince(start));
     if (state.autoRotationAxis == 0)
         state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
     else if (state.autoRotationAxis == 1)

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/model_file.h"
+#include "app/pass_stats.h"
 #include "app/presentation.h"
 #include "maps/lights.h"
 #include "maps/map_set.h"
@@ -30,6 +31,8 @@ struct Viewer {
     ModelFileBuffer file;
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
+    FrameRenderer renderer;            // its workers and what the last frame wrote
+    std::optional<PassStats> stats;    // with --stats: the timings of every pass
 };
 
 // About 14 MB: one per run, on the heap.
@@ -39,6 +42,7 @@ struct StartSettings {
     SceneKind scene = SceneLoadedModel;
     RenderMode mode = ModeEnvironment;
     std::optional<std::uint16_t> seed;
+    int threads = 1; // that draw each frame, 1..MAX_THREADS
 };
 
 // Everything between choosing the model file and the first pass of the main loop. Returns what the

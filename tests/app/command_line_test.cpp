@@ -27,13 +27,15 @@ TEST(CommandLine, NoOptionsKeepTheDescribedStart)
     EXPECT_FALSE(r.options.headless);
     EXPECT_FALSE(r.options.frames); // runs until Esc
     EXPECT_FALSE(r.options.seed);
+    EXPECT_FALSE(r.options.threads); // every usable core
+    EXPECT_FALSE(r.options.stats);
 }
 
 TEST(CommandLine, ReadsEveryOption)
 {
-    const CommandLineResult r =
-        Parse({"--scene", "tetrahedron", "--mode=13", "--headless", "--frames", "7", "--events", "e.txt",
-               "--screenshot=s.png", "--seed", "65535", "--dump-maps", "maps", "m.3ds"});
+    const CommandLineResult r = Parse({"--scene", "tetrahedron", "--mode=13", "--headless", "--frames", "7",
+                                       "--events", "e.txt", "--screenshot=s.png", "--seed", "65535",
+                                       "--dump-maps", "maps", "--threads", "256", "--stats", "m.3ds"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.options.scene, SceneTetrahedron);
     EXPECT_EQ(r.options.mode, ModeSimpleLine);
@@ -44,6 +46,9 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(r.options.seed, 65535);
     EXPECT_EQ(r.options.modelPath, "m.3ds");
     EXPECT_EQ(r.options.dumpMapsDir, "maps");
+    EXPECT_EQ(r.options.threads, 256);
+    EXPECT_TRUE(r.options.stats);
+    EXPECT_EQ(Parse({"--threads=1"}).options.threads, 1);
 }
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
@@ -75,6 +80,14 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--info"}, "--info"},
         {{"--dump-maps"}, "--dump-maps"},
         {{"--headless"}, "--headless"}, // no dialog without a window: the model scene needs MODEL
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "-2"}, "--threads"},
+        {{"--threads", "two"}, "--threads"},
+        {{"--threads", "257"}, "--threads"},
+        {{"--threads", "4x"}, "--threads"},
+        {{"--threads="}, "--threads"},
+        {{"--threads"}, "--threads"},
+        {{"--stats=yes"}, "--stats"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);

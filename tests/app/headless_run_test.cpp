@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +145,8 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         {"--headless --scene emblem --mode 20", "--mode"},
         {"--headless", "MODEL"},
         {"--headless --wobble", "--wobble"},
+        {"--headless --scene emblem --threads 0", "--threads needs a number of threads from 1 to 256"},
+        {"--headless --scene emblem --threads 300", "--threads"},
         {"--headless --scene emblem --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
          script.string() + ":line 3: unknown key 'Return'"},
         {"--headless --scene emblem --events /nonexistent/events.txt",
@@ -172,4 +178,58 @@ TEST(HeadlessRun, WithoutDisplayTheWindowedProgramSaysSoAndExitsOne)
     const Outcome run = RunProgram("--scene emblem --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("cannot open display"), std::string::npos) << run.output;
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The same passes on one thread, on a few and on more threads than there are cores give the same picture.
+TEST(HeadlessRun, EveryThreadCountShowsTheSameFrames)
+{
+    const auto script = TempPath("events.txt");
+    WriteFile(script, "key F1\nwait 3\nkey F1\nkey Space\nkey F3\nkey Space\n");
+    std::string first;
+    for (const char* threads : {"1", "3", "64"}) {
+        SCOPED_TRACE(threads);
+        const auto shot = TempPath(std::string("threads-") + threads + ".png");
+        const Outcome run =
+            RunProgram(std::string("--headless --scene emblem --mode 0 --frames 9 --threads ") + threads +
+                       " --events '" + script.string() + "' --screenshot '" + shot.string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string png = ReadBytes(shot);
+        EXPECT_FALSE(png.empty());
+        if (first.empty())
+            first = png;
+        else
+            EXPECT_TRUE(png == first) << "the picture differs from the one-thread run";
+        std::filesystem::remove(shot);
+    }
+    std::filesystem::remove(script);
+}
+
+// --stats prints one line per measure on standard output; by default every core the process may use
+// draws.
+TEST(HeadlessRun, StatsReportPassesThreadsAndTimings)
+{
+    const std::regex timing(R"(median [0-9]+\.[0-9]{3} ms, p90 [0-9]+\.[0-9]{3} ms)");
+    const Outcome run =
+        RunProgram("--headless --scene tetrahedron --mode 2 --frames 12 --stats", "taskset -c 0,1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_EQ(all.size(), 4u) << run.output;
+    EXPECT_EQ(all[0], "passes: 12");
+    EXPECT_EQ(all[1], "threads: 2");
+    EXPECT_EQ(all[2].rfind("RenderFrame: ", 0), 0u) << all[2];
+    EXPECT_TRUE(std::regex_search(all[2], timing)) << all[2];
+    EXPECT_EQ(all[3].rfind("pass: ", 0), 0u) << all[3];
+    EXPECT_TRUE(std::regex_search(all[3], timing)) << all[3];
+    const Outcome given = RunProgram("--headless --scene emblem --threads 5 --stats");
+    EXPECT_NE(given.output.find("passes: 1\nthreads: 5\n"), std::string::npos) << given.output;
 }
