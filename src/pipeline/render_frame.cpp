@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cwchar>
 #include <limits>
 
@@ -51,8 +52,10 @@ void ShiftSelectedBody(ModelStore& model, const FrameView& view, std::size_t fir
     }
 }
 
-// The first and last row a face's corners reach; every rasterizer draws only between them.
-struct FaceRows {
+// A band tests faces a group at a time: few writes per frame (each band reads them all, and a line that
+// every core has read is slow to write again), and stored order keeps a group's faces close together.
+inline constexpr std::size_t FACE_GROUP = 16;
+struct GroupRows {
     std::int16_t first = 0;
     std::int16_t last = 0;
 };
@@ -61,7 +64,9 @@ struct FaceRows {
 // corner half of a mode writes it; the face half, which may run on several bands at once, only reads it.
 struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points; // every mode: the frame forms them with the projection
-    std::array<FaceRows, MAX_FACES> faceRows;     // only when the frame is drawn in more than one band
+    // The first and last row the corners of each group of FACE_GROUP faces reach, in stored order (every
+    // rasterizer draws only between them); formed only when the frame has more than one band.
+    std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
 };
@@ -85,7 +90,7 @@ struct ModePasses {
 };
 
 // Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band. A band of the
-// whole frame takes every face untested (the face rows are formed only when there are several bands).
+// whole frame takes every face untested (the group rows are formed only when there are several bands).
 template <class Draw>
 void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
 {
@@ -95,10 +100,21 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
             draw(model.faces[f]);
         return;
     }
-    for (std::size_t f = 0; f < count; ++f) {
-        const FaceRows r = scratch.faceRows[f];
-        if (r.first < rows.end && r.last >= rows.first)
-            draw(model.faces[f]);
+    const auto reaches = [&](std::int32_t first, std::int32_t last) {
+        return first < rows.end && last >= rows.first;
+    };
+    for (std::size_t group = 0; group * FACE_GROUP < count; ++group) {
+        if (!reaches(scratch.groupRows[group].first, scratch.groupRows[group].last))
+            continue;
+        const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
+        for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
+            const Face& face = model.faces[f];
+            const std::int16_t y0 = scratch.points[face.v[0]].y;
+            const std::int16_t y1 = scratch.points[face.v[1]].y;
+            const std::int16_t y2 = scratch.points[face.v[2]].y;
+            if (reaches(std::min({y0, y1, y2}), std::max({y0, y1, y2})))
+                draw(face);
+        }
     }
 }
 
@@ -280,6 +296,20 @@ PointBounds Union(const PointBounds& a, const PointBounds& b)
             std::max(a.maxY, b.maxY)};
 }
 
+// The bands of a frame: band b is rows [starts[b], starts[b + 1]). One band is the whole frame, so that the
+// face pass tests no face.
+struct BandLayout {
+    int count = 0;
+    std::array<std::int32_t, FRAME_HEIGHT + 1> starts{};
+
+    RowRange Band(int b) const
+    {
+        if (count == 1)
+            return {};
+        return {starts[b], starts[b + 1]};
+    }
+};
+
 // One frame's work for all its participants: each clears its rows and transforms its vertices, then
 // (with several bands) forms the face rows of its faces, then draws the bands it takes, in any order.
 struct FrameJob {
@@ -296,6 +326,9 @@ struct FrameJob {
     CellRect depthClear;
     std::int32_t depthValue = DEPTH_CLEAR_FIXED;
     std::int32_t bandRows = 0;
+    const RowTimes* rowTimes = nullptr; // the automatic bands are balanced by it, and their times kept
+    std::array<float, MAX_THREADS> bandSeconds{};
+    BandLayout layout{};                // as the participants drew it
     struct alignas(64) Slot {
         PointBounds bounds;
     };
@@ -335,33 +368,26 @@ PointBounds TransformVertices(FrameJob& job, std::size_t first, std::size_t end)
     return bounds;
 }
 
-void FormFaceRows(FrameJob& job, Share faces)
+// The rows of the face groups [groups.first, groups.end).
+void FormGroupRows(FrameJob& job, Share groups)
 {
     const ModelStore& model = job.model;
     CornerScratch& scratch = job.scratch;
-    for (std::size_t f = faces.first; f < faces.end; ++f) {
-        const auto [i0, i1, i2] = model.faces[f].v;
-        const std::int16_t y0 = scratch.points[i0].y, y1 = scratch.points[i1].y, y2 = scratch.points[i2].y;
-        scratch.faceRows[f] = {std::min({y0, y1, y2}), std::max({y0, y1, y2})};
+    for (std::size_t group = groups.first; group < groups.end; ++group) {
+        std::int16_t first = std::numeric_limits<std::int16_t>::max();
+        std::int16_t last = std::numeric_limits<std::int16_t>::min();
+        const std::size_t end = std::min<std::size_t>(model.faceCount, (group + 1) * FACE_GROUP);
+        for (std::size_t f = group * FACE_GROUP; f < end; ++f)
+            for (std::uint16_t index : model.faces[f].v) {
+                first = std::min(first, scratch.points[index].y);
+                last = std::max(last, scratch.points[index].y);
+            }
+        scratch.groupRows[group] = {first, last};
     }
 }
 
-// The bands of a frame: `count` bands of `rows` rows from row `first`, the last one cut at `end`. One band
-// is the whole frame, so that the face pass tests no face.
-struct BandLayout {
-    std::int32_t first = 0;
-    std::int32_t end = FRAME_HEIGHT;
-    std::int32_t rows = FRAME_HEIGHT;
-    int count = 0;
-
-    RowRange Band(int b) const
-    {
-        if (count == 1)
-            return {};
-        return {first + b * rows, std::min(first + (b + 1) * rows, end)};
-    }
-};
-
+// Bands of equal height (or of the forced height) over the rows the corners reach: no rasterizer draws
+// outside them.
 BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
 {
     BandLayout layout;
@@ -371,15 +397,39 @@ BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
         layout.count = 1;
         return layout;
     }
-    // No rasterizer draws outside the rows its corners reach.
-    layout.first = std::max(bounds.minY, 0);
-    layout.end = bounds.maxY < FRAME_HEIGHT ? bounds.maxY + 1 : FRAME_HEIGHT;
-    const std::int32_t height = layout.end - layout.first;
+    const std::int32_t first = std::max(bounds.minY, 0);
+    const std::int32_t end = bounds.maxY < FRAME_HEIGHT ? bounds.maxY + 1 : FRAME_HEIGHT;
+    const std::int32_t height = end - first;
     if (height <= 0)
         return layout;
-    layout.rows = job.bandRows > 0 ? job.bandRows : (height + job.participants - 1) / job.participants;
-    layout.count = (height + layout.rows - 1) / layout.rows;
+    const std::int32_t rows =
+        job.bandRows > 0 ? job.bandRows : (height + job.participants - 1) / job.participants;
+    layout.count = (height + rows - 1) / rows;
+    for (int b = 0; b < layout.count; ++b)
+        layout.starts[b] = first + b * rows;
+    layout.starts[layout.count] = end;
     return layout;
+}
+
+// Moves the automatic bands' borders so that each band takes about the same time, by what each row took in
+// the frames before (rows never timed count for nothing). Any borders give the same pixels; bands may come
+// out empty, and together they cover the same rows.
+void BalanceBands(BandLayout& layout, const RowTimes& rowTimes)
+{
+    const std::int32_t first = layout.starts[0], end = layout.starts[layout.count];
+    double total = 0.0;
+    for (std::int32_t r = first; r < end; ++r)
+        total += rowTimes[r];
+    if (!(total > 0.0))
+        return;
+    double through = 0.0; // the time of rows first .. r - 1
+    std::int32_t r = first;
+    for (int b = 1; b < layout.count; ++b) {
+        const double target = total * b / layout.count;
+        while (r < end && through + rowTimes[r] <= target)
+            through += rowTimes[r++];
+        layout.starts[b] = r;
+    }
 }
 
 void DrawShare(FrameJob& job, int participant)
@@ -411,15 +461,40 @@ void DrawShare(FrameJob& job, int participant)
     PointBounds bounds;
     for (int p = 0; p < participants; ++p)
         bounds = Union(bounds, job.slots[p].bounds);
-    const BandLayout layout = LayoutOf(job, bounds);
+    BandLayout layout = LayoutOf(job, bounds);
     if (layout.count > 1) {
-        FormFaceRows(job, ShareOf(job.model.faceCount, participants, participant, MIN_FACE_SHARE));
+        const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
+        FormGroupRows(job, ShareOf(groups, participants, participant, MIN_FACE_SHARE / FACE_GROUP));
         WaitForAll(job);
+        if (job.rowTimes != nullptr)
+            BalanceBands(layout, *job.rowTimes);
     }
+    if (participant == 0)
+        job.layout = layout;
     // Bands are taken in order by whoever is free; each writes only its own rows.
     for (int b = job.nextBand.fetch_add(1, std::memory_order_relaxed); b < layout.count;
-         b = job.nextBand.fetch_add(1, std::memory_order_relaxed))
+         b = job.nextBand.fetch_add(1, std::memory_order_relaxed)) {
+        const auto start = std::chrono::steady_clock::now();
         job.passes.faces(job.model, job.maps, job.scratch, job.buffers, layout.Band(b));
+        if (job.rowTimes != nullptr)
+            job.bandSeconds[b] = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    }
+}
+
+// What each row of the automatic bands took, half from this frame and half from the frames before.
+void UpdateRowTimes(const FrameJob& job, RowTimes& rowTimes)
+{
+    const BandLayout& layout = job.layout;
+    if (layout.count < 2)
+        return;
+    for (int b = 0; b < layout.count; ++b) {
+        const RowRange rows = layout.Band(b);
+        if (rows.first >= rows.end)
+            continue;
+        const float perRow = job.bandSeconds[b] / static_cast<float>(rows.end - rows.first);
+        for (std::int32_t r = rows.first; r < rows.end; ++r)
+            rowTimes[r] = rowTimes[r] > 0.0f ? 0.5f * (rowTimes[r] + perRow) : perRow;
+    }
 }
 
 CellRect Clamped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
@@ -587,8 +662,11 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  // clears them all.
                  .depthClear = renderer.depthClear == depthValue ? renderer.depthWritten : WHOLE_FRAME,
                  .depthValue = depthValue,
-                 .bandRows = renderer.bandRows};
+                 .bandRows = renderer.bandRows,
+                 .rowTimes = renderer.bandRows == 0 ? &renderer.rowTimes : nullptr};
     const WrittenCells written = DrawFrame(job);
+    if (job.rowTimes != nullptr)
+        UpdateRowTimes(job, renderer.rowTimes);
     renderer.pixelsWritten = written.pixels;
     renderer.depthWritten = written.depth;
     renderer.depthClear = job.depthValue;

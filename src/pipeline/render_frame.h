@@ -1,6 +1,7 @@
 // One frame: clear or fade, rotate and project the mesh, hand every face to the current mode's rasterizer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -47,12 +48,18 @@ struct CellRect {
 };
 inline constexpr CellRect WHOLE_FRAME{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
 
+// Seconds per row of the frame.
+using RowTimes = std::array<float, FRAME_HEIGHT>;
+
 // What the frames of one run keep from each other: the workers that draw each frame in row bands, and
 // the cells the last frame may have left otherwise than a full clear would, so that the next frame
 // clears only those. Whoever writes the buffers otherwise sets both rectangles to WHOLE_FRAME.
 struct FrameRenderer {
     WorkerPool workers;
-    std::int32_t bandRows = 0; // rows per band; 0: one band per worker over the rows the faces reach
+    // Rows per band; 0: one band per worker over the rows the faces reach, their borders placed by what
+    // each row took in the frames before (rowTimes). The bands never change a pixel.
+    std::int32_t bandRows = 0;
+    RowTimes rowTimes{};
     CellRect pixelsWritten = WHOLE_FRAME;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
