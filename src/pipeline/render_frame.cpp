@@ -328,7 +328,7 @@ struct FrameJob {
     std::int32_t bandRows = 0;
     const RowTimes* rowTimes = nullptr; // the automatic bands are balanced by it, and their times kept
     std::array<float, MAX_THREADS> bandSeconds{};
-    BandLayout layout{};                // as the participants drew it
+    BandLayout layout{}; // as the participants drew it
     struct alignas(64) Slot {
         PointBounds bounds;
     };
@@ -432,6 +432,43 @@ void BalanceBands(BandLayout& layout, const RowTimes& rowTimes)
     }
 }
 
+// The rows [rowFirst, rowEnd) of both clears.
+void ClearRows(FrameJob& job, std::int32_t rowFirst, std::int32_t rowEnd)
+{
+    const CellRect& pc = job.pixelClear;
+    FillRect(job.buffers.pixels.data(), pc, std::max(rowFirst, pc.y0), std::min(rowEnd, pc.y1), 0);
+    const CellRect& dc = job.depthClear;
+    FillRect(job.buffers.depth.data(), dc, std::max(rowFirst, dc.y0), std::min(rowEnd, dc.y1),
+             job.depthValue);
+}
+
+// Share `part` of `parts` of one clear's rows outside the rows [keepFirst, keepEnd).
+template <class T>
+void ClearOutside(T* cells, const CellRect& rect, std::int32_t value, std::int32_t keepFirst,
+                  std::int32_t keepEnd, int parts, int part)
+{
+    if (RowCount(rect) == 0)
+        return;
+    const std::int32_t aboveEnd = std::clamp(keepFirst, rect.y0, rect.y1);
+    const std::int32_t belowFirst = std::clamp(keepEnd, aboveEnd, rect.y1);
+    const std::int32_t above = aboveEnd - rect.y0;
+    const Share share = ShareOf(above + (rect.y1 - belowFirst), parts, part, MIN_CLEAR_ROWS);
+    const std::int32_t first = static_cast<std::int32_t>(share.first),
+                       end = static_cast<std::int32_t>(share.end);
+    // Share rows [0, above) lie above the kept rows, the others below them.
+    FillRect(cells, rect, rect.y0 + std::min(first, above), rect.y0 + std::min(end, above), value);
+    FillRect(cells, rect, belowFirst + std::max(first - above, 0), belowFirst + std::max(end - above, 0),
+             value);
+}
+
+void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepEnd, int participant)
+{
+    ClearOutside(job.buffers.pixels.data(), job.pixelClear, 0, keepFirst, keepEnd, job.participants,
+                 participant);
+    ClearOutside(job.buffers.depth.data(), job.depthClear, job.depthValue, keepFirst, keepEnd,
+                 job.participants, participant);
+}
+
 void DrawShare(FrameJob& job, int participant)
 {
     const int participants = job.participants;
@@ -440,14 +477,11 @@ void DrawShare(FrameJob& job, int participant)
     const bool fading = job.view.fadeTrails;
     if (fading && participant == 0)
         FadeFrame(job.buffers.pixels.data(), 1);
-    const CellRect& pc = job.pixelClear;
-    const Share pixelRows = ShareOf(RowCount(pc), participants, participant, MIN_CLEAR_ROWS);
-    FillRect(job.buffers.pixels.data(), pc, pc.y0 + static_cast<std::int32_t>(pixelRows.first),
-             pc.y0 + static_cast<std::int32_t>(pixelRows.end), 0);
-    const CellRect& dc = job.depthClear;
-    const Share depthRows = ShareOf(RowCount(dc), participants, participant, MIN_CLEAR_ROWS);
-    FillRect(job.buffers.depth.data(), dc, dc.y0 + static_cast<std::int32_t>(depthRows.first),
-             dc.y0 + static_cast<std::int32_t>(depthRows.end), job.depthValue);
+    // A band clears its own rows just before it draws them, so that they are in its own cache; a frame
+    // without bands of its own clears in shares at once.
+    const bool bandsClear = !job.passes.oneBand && job.model.faceCount > 0;
+    if (!bandsClear)
+        ClearShareOutside(job, 0, 0, participant);
 
     const bool fadeAlone = fading && participants > 1;
     Share vertices;
@@ -462,6 +496,9 @@ void DrawShare(FrameJob& job, int participant)
     for (int p = 0; p < participants; ++p)
         bounds = Union(bounds, job.slots[p].bounds);
     BandLayout layout = LayoutOf(job, bounds);
+    // Rows that no band draws are cleared in shares; no band touches them.
+    if (bandsClear)
+        ClearShareOutside(job, layout.starts[0], layout.starts[layout.count], participant);
     if (layout.count > 1) {
         const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
         FormGroupRows(job, ShareOf(groups, participants, participant, MIN_FACE_SHARE / FACE_GROUP));
@@ -475,9 +512,12 @@ void DrawShare(FrameJob& job, int participant)
     for (int b = job.nextBand.fetch_add(1, std::memory_order_relaxed); b < layout.count;
          b = job.nextBand.fetch_add(1, std::memory_order_relaxed)) {
         const auto start = std::chrono::steady_clock::now();
+        if (bandsClear)
+            ClearRows(job, layout.starts[b], layout.starts[b + 1]);
         job.passes.faces(job.model, job.maps, job.scratch, job.buffers, layout.Band(b));
         if (job.rowTimes != nullptr)
-            job.bandSeconds[b] = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+            job.bandSeconds[b] =
+                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     }
 }
 
