@@ -85,7 +85,7 @@ using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&
 struct ModePasses {
     CornerPass corners = nullptr;
     FacePass faces = nullptr;
-    bool oneBand = false;    // the face pass draws every row whatever band it gets: one band, one thread
+    bool oneBand = false;    // the face pass draws every row whatever band it gets: the frame on one thread
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
@@ -688,14 +688,18 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  FrameRenderer& renderer)
 {
     const std::int32_t depthValue = DepthClearOf(view.renderMode);
+    const ModePasses passes = PassesFor(view.renderMode);
+    // A mode drawn as one band is drawn on this thread alone: the pool would only transform the vertices,
+    // and the one band would then fetch every result, and every cleared row, from the other cores.
+    const int participants = passes.oneBand ? 1 : renderer.workers.participants;
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
                  .scratch = Scratch(),
-                 .pool = renderer.workers.participants > 1 ? &renderer.workers : nullptr,
-                 .participants = renderer.workers.participants,
-                 .passes = PassesFor(view.renderMode),
+                 .pool = participants > 1 ? &renderer.workers : nullptr,
+                 .participants = participants,
+                 .passes = passes,
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : renderer.pixelsWritten,
                  // Cells outside the last frame's rectangle hold the last clear value; another value
