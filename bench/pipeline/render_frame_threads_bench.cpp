@@ -2,6 +2,7 @@
 // wrote), per render mode, mesh and thread count, over a full turn of the model.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     auto buffers = std::make_unique<FrameBuffers>();
     auto renderer = std::make_unique<FrameRenderer>();
     StartFrameRenderer(*renderer, threads);
+    if (const char* e = std::getenv("BANDROWS")) renderer->bandRows = std::atoi(e);
     FrameView view;
     view.renderMode = mode;
     view.rotationX = 9;

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 
@@ -281,6 +282,7 @@ Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
 constexpr std::size_t MIN_VERTEX_SHARE = 1024;
 constexpr std::size_t MIN_FACE_SHARE = 2048;
 constexpr std::size_t MIN_CLEAR_ROWS = 16;
+constexpr float MIN_SHARE_SECONDS = 40e-6f; // of work per worker, judged by the last frame
 
 // The screen points' extent, for the band layout and the next frame's clear.
 struct PointBounds {
@@ -331,6 +333,7 @@ struct FrameJob {
     BandLayout layout{}; // as the participants drew it
     struct alignas(64) Slot {
         PointBounds bounds;
+        float seconds = 0.0f; // the participant's fade, clears and vertices, when the job is timed
     };
     std::array<Slot, MAX_THREADS> slots{}; // per participant, a cache line each
     std::atomic<int> nextBand{0};
@@ -471,6 +474,7 @@ void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepE
 
 void DrawShare(FrameJob& job, int participant)
 {
+    const auto start = std::chrono::steady_clock::now();
     const int participants = job.participants;
     // The fade is one recurrence over the whole frame: the first participant takes it, and leaves its
     // share of the vertices to the others.
@@ -489,6 +493,9 @@ void DrawShare(FrameJob& job, int participant)
         vertices = ShareOf(job.model.vertexCount, fadeAlone ? participants - 1 : participants,
                            fadeAlone ? participant - 1 : participant, MIN_VERTEX_SHARE);
     job.slots[participant].bounds = TransformVertices(job, vertices.first, vertices.end);
+    if (job.rowTimes != nullptr)
+        job.slots[participant].seconds =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     WaitForAll(job);
 
     // Every participant works out the same layout from the same bounds.
@@ -511,14 +518,25 @@ void DrawShare(FrameJob& job, int participant)
     // Bands are taken in order by whoever is free; each writes only its own rows.
     for (int b = job.nextBand.fetch_add(1, std::memory_order_relaxed); b < layout.count;
          b = job.nextBand.fetch_add(1, std::memory_order_relaxed)) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto bandStart = std::chrono::steady_clock::now();
         if (bandsClear)
             ClearRows(job, layout.starts[b], layout.starts[b + 1]);
         job.passes.faces(job.model, job.maps, job.scratch, job.buffers, layout.Band(b));
         if (job.rowTimes != nullptr)
             job.bandSeconds[b] =
-                std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+                std::chrono::duration<float>(std::chrono::steady_clock::now() - bandStart).count();
     }
+}
+
+// The seconds all participants of a timed job worked.
+float WorkSeconds(const FrameJob& job)
+{
+    float seconds = 0.0f;
+    for (int p = 0; p < job.participants; ++p)
+        seconds += job.slots[p].seconds;
+    for (int b = 0; b < job.layout.count; ++b)
+        seconds += job.bandSeconds[b];
+    return seconds;
 }
 
 // What each row of the automatic bands took, half from this frame and half from the frames before.
@@ -635,7 +653,7 @@ WrittenCells DrawFrame(FrameJob& job)
     ShiftSelectedBody(model, view, model.vertexCount, MAX_VERTICES);
     if (job.pool != nullptr) {
         auto work = [&job](int participant) { DrawShare(job, participant); };
-        RunOnWorkers(*job.pool, work);
+        RunOnWorkers(*job.pool, work, job.participants);
     } else {
         DrawShare(job, 0);
     }
@@ -691,7 +709,13 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     const ModePasses passes = PassesFor(view.renderMode);
     // A mode drawn as one band is drawn on this thread alone: the pool would only transform the vertices,
     // and the one band would then fetch every result, and every cleared row, from the other cores.
-    const int participants = passes.oneBand ? 1 : renderer.workers.participants;
+    int participants = passes.oneBand ? 1 : renderer.workers.participants;
+    // With the automatic bands, a frame takes no more workers than its work pays for, judged by the last
+    // frame: below that a share costs more in handing over and in faces set up again per band than it
+    // saves.
+    if (renderer.bandRows == 0 && renderer.workSeconds > 0.0f)
+        participants =
+            std::clamp(static_cast<int>(renderer.workSeconds / MIN_SHARE_SECONDS), 1, participants);
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
@@ -709,8 +733,10 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  .bandRows = renderer.bandRows,
                  .rowTimes = renderer.bandRows == 0 ? &renderer.rowTimes : nullptr};
     const WrittenCells written = DrawFrame(job);
-    if (job.rowTimes != nullptr)
+    if (job.rowTimes != nullptr) {
         UpdateRowTimes(job, renderer.rowTimes);
+        renderer.workSeconds = WorkSeconds(job);
+    }
     renderer.pixelsWritten = written.pixels;
     renderer.depthWritten = written.depth;
     renderer.depthClear = job.depthValue;

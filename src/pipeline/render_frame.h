@@ -60,6 +60,7 @@ struct FrameRenderer {
     // each row took in the frames before (rowTimes). The bands never change a pixel.
     std::int32_t bandRows = 0;
     RowTimes rowTimes{};
+    float workSeconds = 0.0f; // what the workers' shares of the last frame took together
     CellRect pixelsWritten = WHOLE_FRAME;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold

@@ -52,13 +52,27 @@ template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
     }
 }
 
+constexpr std::uint64_t PARTICIPANT_BITS = 16;
+
+void PostJob(WorkerPool& pool, int participants)
+{
+    ++pool.jobNumber;
+    // The release publishes the job, its count of busy helpers and the barrier's count.
+    pool.jobWord.store(pool.jobNumber << PARTICIPANT_BITS | static_cast<std::uint64_t>(participants),
+                       std::memory_order_release);
+    pool.jobWord.notify_all();
+}
+
 void HelperLoop(WorkerPool& pool, int participant)
 {
-    std::uint32_t seen = 0;
+    std::uint64_t seen = 0;
     for (;;) {
-        seen = WaitWhileEqual(pool.jobNumber, seen);
-        if (pool.stopping)
+        seen = WaitWhileEqual(pool.jobWord, seen);
+        const int participants = static_cast<int>(seen & ((1u << PARTICIPANT_BITS) - 1));
+        if (participants == 0)
             return;
+        if (participant >= participants)
+            continue;
         pool.job(pool.context, participant);
         if (pool.busyHelpers.fetch_sub(1, std::memory_order_acq_rel) == 1)
             pool.busyHelpers.notify_all();
@@ -80,9 +94,7 @@ WorkerPool::~WorkerPool()
 {
     if (helpers.empty())
         return;
-    stopping = true;
-    jobNumber.fetch_add(1, std::memory_order_release);
-    jobNumber.notify_all();
+    PostJob(*this, 0);
     for (std::thread& helper : helpers)
         helper.join();
 }
@@ -96,18 +108,18 @@ void StartWorkerPool(WorkerPool& pool, int participants)
         pool.helpers.emplace_back(HelperLoop, std::ref(pool), p);
 }
 
-void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context)
+void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context, int participants)
 {
-    if (pool.participants == 1) {
+    assert(participants >= 1 && participants <= pool.participants);
+    pool.active = participants;
+    if (participants == 1) {
         job(context, 0);
         return;
     }
     pool.job = job;
     pool.context = context;
-    pool.busyHelpers.store(pool.participants - 1, std::memory_order_relaxed);
-    // The release publishes the job and the count to the helpers that see the new number.
-    pool.jobNumber.fetch_add(1, std::memory_order_release);
-    pool.jobNumber.notify_all();
+    pool.busyHelpers.store(participants - 1, std::memory_order_relaxed);
+    PostJob(pool, participants);
     job(context, 0);
     for (int busy = pool.busyHelpers.load(std::memory_order_acquire); busy != 0;
          busy = pool.busyHelpers.load(std::memory_order_acquire))
@@ -116,11 +128,12 @@ void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context)
 
 void WaitForAllWorkers(WorkerPool& pool)
 {
-    if (pool.participants == 1)
+    const int active = pool.active;
+    if (active == 1)
         return;
     // The number is read before arriving: the last to arrive may advance it at once.
     const std::uint32_t number = pool.barrierNumber.load(std::memory_order_acquire);
-    if (pool.arrived.fetch_add(1, std::memory_order_acq_rel) == pool.participants - 1) {
+    if (pool.arrived.fetch_add(1, std::memory_order_acq_rel) == active - 1) {
         pool.arrived.store(0, std::memory_order_relaxed);
         pool.barrierNumber.fetch_add(1, std::memory_order_release);
         pool.barrierNumber.notify_all();

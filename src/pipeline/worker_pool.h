@@ -24,9 +24,13 @@ struct WorkerPool {
 
     Job job = nullptr;
     void* context = nullptr;
-    bool stopping = false;
-    std::atomic<std::uint32_t> jobNumber{0}; // advanced once per job; the helpers wait for it to move
-    std::atomic<int> busyHelpers{0};         // helpers still in the current job
+    // The job's number times 2^16 plus its participants (the first ones; the others sit it out), in one
+    // word: a helper that sits a job out may still be reading it while the next job is set up. 48 bits
+    // of job numbers never wrap. Stopping is a job of no participants.
+    std::atomic<std::uint64_t> jobWord{0};
+    std::uint64_t jobNumber = 0;     // the caller's count of jobs
+    std::atomic<int> busyHelpers{0}; // helpers still in the current job
+    int active = 1;                  // participants of the current job, for the caller and the barrier
 
     std::atomic<int> arrived{0};                 // participants at the current barrier
     std::atomic<std::uint32_t> barrierNumber{0}; // advanced when the last one arrives
@@ -40,17 +44,23 @@ struct WorkerPool {
 // Starts participants - 1 helper threads (participants 1..MAX_THREADS); call once per pool.
 void StartWorkerPool(WorkerPool& pool, int participants);
 
-// Runs job(context, p) for every participant p at once and returns when all have returned.
-void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context);
+// Runs job(context, p) for the participants p = 0 .. participants - 1 at once (all of the pool's by default)
+// and returns when all have returned.
+void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context, int participants);
 
-template <class F> void RunOnWorkers(WorkerPool& pool, F& work)
+template <class F> void RunOnWorkers(WorkerPool& pool, F& work, int participants)
 {
     RunOnWorkers(
-        pool, [](void* context, int participant) { (*static_cast<F*>(context))(participant); }, &work);
+        pool, [](void* context, int participant) { (*static_cast<F*>(context))(participant); }, &work,
+        participants);
+}
+template <class F> void RunOnWorkers(WorkerPool& pool, F& work)
+{
+    RunOnWorkers(pool, work, pool.participants);
 }
 
-// Inside a job: returns when every participant has called it; what each wrote before is then visible
-// to all. Every participant must call it the same number of times.
+// Inside a job: returns when every participant of the job has called it; what each wrote before is then
+// visible to all. Every participant must call it the same number of times.
 void WaitForAllWorkers(WorkerPool& pool);
 
 } // namespace quorvex

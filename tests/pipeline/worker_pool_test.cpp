@@ -11,26 +11,30 @@
 namespace quorvex {
 namespace {
 
-TEST(WorkerPool, EveryParticipantRunsEveryJobOnceTheCallerAsTheFirst)
+// A job may take only the first participants; the others sit it out.
+TEST(WorkerPool, EveryParticipantOfAJobRunsItOnceTheCallerAsTheFirst)
 {
     for (int participants : {1, 2, 5, 16}) {
         SCOPED_TRACE(participants);
         WorkerPool pool;
         StartWorkerPool(pool, participants);
-        std::array<int, MAX_THREADS> runs{};
+        std::array<int, MAX_THREADS> runs{}, expected{};
         std::array<std::thread::id, MAX_THREADS> ids{};
         for (int job = 0; job < 300; ++job) {
             // Now and then the helpers have gone to sleep before the next job comes.
             if (job % 100 == 99)
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            const int taking = job % 3 == 0 ? participants : 1 + job % participants;
+            for (int p = 0; p < taking; ++p)
+                ++expected[p];
             auto work = [&](int p) {
                 ++runs[p];
                 ids[p] = std::this_thread::get_id();
             };
-            RunOnWorkers(pool, work);
+            RunOnWorkers(pool, work, taking);
         }
         for (int p = 0; p < MAX_THREADS; ++p)
-            EXPECT_EQ(runs[p], p < participants ? 300 : 0) << "participant " << p;
+            EXPECT_EQ(runs[p], expected[p]) << "participant " << p;
         EXPECT_EQ(ids[0], std::this_thread::get_id());
         for (int p = 1; p < participants; ++p)
             EXPECT_NE(ids[p], ids[0]);
@@ -48,20 +52,21 @@ TEST(WorkerPool, BarrierPublishesWhatEveryParticipantWrote)
         std::array<long, MAX_THREADS> values{};
         std::array<int, MAX_THREADS> wrongSums{};
         for (long job = 0; job < 200; ++job) {
+            const int taking = job % 2 == 0 ? participants : 1 + static_cast<int>(job % participants);
             auto work = [&](int p) {
                 for (long round = 0; round < 3; ++round) {
                     values[p] = job * 1000 + round * 100 + p;
                     WaitForAllWorkers(pool);
                     long sum = 0;
-                    for (int q = 0; q < participants; ++q)
+                    for (int q = 0; q < taking; ++q)
                         sum += values[q];
-                    const long n = participants;
+                    const long n = taking;
                     if (sum != n * (job * 1000 + round * 100) + n * (n - 1) / 2)
                         ++wrongSums[p];
                     WaitForAllWorkers(pool); // nobody writes the next round before all have read
                 }
             };
-            RunOnWorkers(pool, work);
+            RunOnWorkers(pool, work, taking);
         }
         for (int p = 0; p < participants; ++p)
             EXPECT_EQ(wrongSums[p], 0) << "participant " << p;
