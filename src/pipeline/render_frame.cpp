@@ -312,8 +312,9 @@ struct BandLayout {
     }
 };
 
-// One frame's work for all its participants: each clears its rows and transforms its vertices, then
-// (with several bands) forms the face rows of its faces, then draws the bands it takes, in any order.
+// One frame's work for all its participants: each transforms its share of the vertices, then (with
+// several bands) forms the rows of its share of the face groups, then clears and draws the bands it
+// takes, in any order.
 struct FrameJob {
     const FrameView& view;
     ModelStore& model;
@@ -329,7 +330,7 @@ struct FrameJob {
     std::int32_t depthValue = DEPTH_CLEAR_FIXED;
     std::int32_t bandRows = 0;
     const RowTimes* rowTimes = nullptr; // the automatic bands are balanced by it, and their times kept
-    std::array<float, MAX_THREADS> bandSeconds{};
+    std::array<float, FRAME_HEIGHT> bandSeconds{};
     BandLayout layout{}; // as the participants drew it
     struct alignas(64) Slot {
         PointBounds bounds;
