@@ -57,7 +57,8 @@ using RowTimes = std::array<float, FRAME_HEIGHT>;
 struct FrameRenderer {
     WorkerPool workers;
     // Rows per band; 0: one band per worker over the rows the faces reach, their borders placed by what
-    // each row took in the frames before (rowTimes). The bands never change a pixel.
+    // each row took in the frames before (rowTimes), and no more workers than the last frame's work paid
+    // for (workSeconds). The bands never change a pixel.
     std::int32_t bandRows = 0;
     RowTimes rowTimes{};
     float workSeconds = 0.0f; // what the workers' shares of the last frame took together
