@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -210,11 +210,36 @@ TEST(HeadlessRun, EveryThreadCountShowsTheSameFrames)
     std::filesystem::remove(script);
 }
 
+// Milliseconds with three decimals, then what follows them.
+bool SkipMilliseconds(std::string_view& text)
+{
+    const std::size_t point = text.find('.');
+    if (point == 0 || point == std::string_view::npos || text.size() < point + 4)
+        return false;
+    for (std::size_t i = 0; i < point + 4; ++i)
+        if (i != point && (text[i] < '0' || text[i] > '9'))
+            return false;
+    text.remove_prefix(point + 4);
+    return true;
+}
+
+// "NAME: median M ms, p90 P ms".
+bool IsTimingLine(std::string_view line, const std::string& name)
+{
+    const auto skip = [&](std::string_view word) {
+        if (line.substr(0, word.size()) != word)
+            return false;
+        line.remove_prefix(word.size());
+        return true;
+    };
+    return skip(name + ": median ") && SkipMilliseconds(line) && skip(" ms, p90 ") &&
+           SkipMilliseconds(line) && skip(" ms") && line.empty();
+}
+
 // --stats prints one line per measure on standard output; by default every core the process may use
 // draws.
 TEST(HeadlessRun, StatsReportPassesThreadsAndTimings)
 {
-    const std::regex timing(R"(median [0-9]+\.[0-9]{3} ms, p90 [0-9]+\.[0-9]{3} ms)");
     const Outcome run =
         RunProgram("--headless --scene tetrahedron --mode 2 --frames 12 --stats", "taskset -c 0,1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -226,10 +251,8 @@ TEST(HeadlessRun, StatsReportPassesThreadsAndTimings)
     ASSERT_EQ(all.size(), 4u) << run.output;
     EXPECT_EQ(all[0], "passes: 12");
     EXPECT_EQ(all[1], "threads: 2");
-    EXPECT_EQ(all[2].rfind("RenderFrame: ", 0), 0u) << all[2];
-    EXPECT_TRUE(std::regex_search(all[2], timing)) << all[2];
-    EXPECT_EQ(all[3].rfind("pass: ", 0), 0u) << all[3];
-    EXPECT_TRUE(std::regex_search(all[3], timing)) << all[3];
+    EXPECT_TRUE(IsTimingLine(all[2], "RenderFrame")) << all[2];
+    EXPECT_TRUE(IsTimingLine(all[3], "pass")) << all[3];
     const Outcome given = RunProgram("--headless --scene emblem --threads 5 --stats");
     EXPECT_NE(given.output.find("passes: 1\nthreads: 5\n"), std::string::npos) << given.output;
 }
