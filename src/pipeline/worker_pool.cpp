@@ -52,27 +52,33 @@ template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
     }
 }
 
-constexpr std::uint64_t PARTICIPANT_BITS = 16;
+// Hands the next job to helpers 1 .. participants - 1 only, each through its own word, so that the
+// others sleep on; the release publishes the job, the count of busy helpers and the barrier's count.
+// Each word counts its helper's jobs from 1, skipping STOP_WORD, which tells the helper to stop.
+constexpr std::uint32_t STOP_WORD = 0xFFFFFFFFu;
 
-void PostJob(WorkerPool& pool, int participants)
+void PostJob(WorkerPool& pool, int participants, bool stop)
 {
-    ++pool.jobNumber;
-    // The release publishes the job, its count of busy helpers and the barrier's count.
-    pool.jobWord.store(pool.jobNumber << PARTICIPANT_BITS | static_cast<std::uint64_t>(participants),
-                       std::memory_order_release);
-    pool.jobWord.notify_all();
+    for (int p = 1; p < participants; ++p) {
+        std::atomic<std::uint32_t>& word = pool.wakeWords[p].value;
+        std::uint32_t next = STOP_WORD;
+        if (!stop) {
+            next = word.load(std::memory_order_relaxed) + 1;
+            if (next == STOP_WORD)
+                next = 1;
+        }
+        word.store(next, std::memory_order_release);
+        word.notify_all();
+    }
 }
 
 void HelperLoop(WorkerPool& pool, int participant)
 {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
-        seen = WaitWhileEqual(pool.jobWord, seen);
-        const int participants = static_cast<int>(seen & ((1u << PARTICIPANT_BITS) - 1));
-        if (participants == 0)
+        seen = WaitWhileEqual(pool.wakeWords[participant].value, seen);
+        if (seen == STOP_WORD)
             return;
-        if (participant >= participants)
-            continue;
         pool.job(pool.context, participant);
         if (pool.busyHelpers.fetch_sub(1, std::memory_order_acq_rel) == 1)
             pool.busyHelpers.notify_all();
@@ -94,7 +100,7 @@ WorkerPool::~WorkerPool()
 {
     if (helpers.empty())
         return;
-    PostJob(*this, 0);
+    PostJob(*this, participants, true);
     for (std::thread& helper : helpers)
         helper.join();
 }
@@ -103,6 +109,7 @@ void StartWorkerPool(WorkerPool& pool, int participants)
 {
     assert(participants >= 1 && participants <= MAX_THREADS && pool.helpers.empty());
     pool.participants = participants;
+    pool.wakeWords = std::make_unique<WorkerPool::WakeWord[]>(participants);
     pool.helpers.reserve(participants - 1);
     for (int p = 1; p < participants; ++p)
         pool.helpers.emplace_back(HelperLoop, std::ref(pool), p);
@@ -119,7 +126,7 @@ void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context, int part
     pool.job = job;
     pool.context = context;
     pool.busyHelpers.store(participants - 1, std::memory_order_relaxed);
-    PostJob(pool, participants);
+    PostJob(pool, participants, false);
     job(context, 0);
     for (int busy = pool.busyHelpers.load(std::memory_order_acquire); busy != 0;
          busy = pool.busyHelpers.load(std::memory_order_acquire))

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -24,11 +25,12 @@ struct WorkerPool {
 
     Job job = nullptr;
     void* context = nullptr;
-    // The job's number times 2^16 plus its participants (the first ones; the others sit it out), in one
-    // word: a helper that sits a job out may still be reading it while the next job is set up. 48 bits
-    // of job numbers never wrap. Stopping is a job of no participants.
-    std::atomic<std::uint64_t> jobWord{0};
-    std::uint64_t jobNumber = 0;     // the caller's count of jobs
+    // Per helper, a count of the jobs handed to it (or the word to stop), on a cache line of its own. A
+    // job goes only to the helpers it takes; the others go on sleeping.
+    struct alignas(64) WakeWord {
+        std::atomic<std::uint32_t> value{0};
+    };
+    std::unique_ptr<WakeWord[]> wakeWords;
     std::atomic<int> busyHelpers{0}; // helpers still in the current job
     int active = 1;                  // participants of the current job, for the caller and the barrier
 

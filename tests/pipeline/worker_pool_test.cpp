@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -39,6 +40,22 @@ TEST(WorkerPool, EveryParticipantOfAJobRunsItOnceTheCallerAsTheFirst)
         for (int p = 1; p < participants; ++p)
             EXPECT_NE(ids[p], ids[0]);
     }
+}
+
+// Helpers that never had a job, or only sat them out, stop when the pool goes (a fault hangs here).
+TEST(WorkerPool, StopsHelpersThatNeverRan)
+{
+    {
+        WorkerPool idle;
+        StartWorkerPool(idle, 4);
+    }
+    WorkerPool pool;
+    StartWorkerPool(pool, 6);
+    std::atomic<int> runs{0};
+    auto work = [&](int) { ++runs; };
+    for (int job = 0; job < 5; ++job)
+        RunOnWorkers(pool, work, 2);
+    EXPECT_EQ(runs, 10);
 }
 
 // Plain writes before the barrier, plain reads after it: every participant sees all the others' values
