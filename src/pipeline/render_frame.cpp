@@ -105,9 +105,15 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
         return first < rows.end && last >= rows.first;
     };
     for (std::size_t group = 0; group * FACE_GROUP < count; ++group) {
-        if (!reaches(scratch.groupRows[group].first, scratch.groupRows[group].last))
+        const GroupRows g = scratch.groupRows[group];
+        if (!reaches(g.first, g.last))
             continue;
         const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
+        if (g.first >= rows.first && g.last < rows.end) {
+            for (std::size_t f = group * FACE_GROUP; f < end; ++f)
+                draw(model.faces[f]); // the whole group lies in the band
+            continue;
+        }
         for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
             const Face& face = model.faces[f];
             const std::int16_t y0 = scratch.points[face.v[0]].y;
