@@ -193,10 +193,10 @@ TEST(HeadlessRun, AModelTooBigForTheMemoryAtHandIsAReadError)
     {
         std::ofstream(huge) << "MM";
     }
-    std::filesystem::resize_file(huge, 3u << 30); // sparse: takes no disk space
+    std::filesystem::resize_file(huge, 4'000'000'000u); // sparse: takes no disk space
     for (const char* mode : {"--info", "--headless"}) {
         SCOPED_TRACE(mode);
-        const Outcome run = RunProgram(std::string(mode) + " '" + huge.string() + "'", "ulimit -v 1500000;");
+        const Outcome run = RunProgram(std::string(mode) + " '" + huge.string() + "'", "ulimit -v 3000000;");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("Not an 3d object file or read error. (not enough memory"),
                   std::string::npos)
