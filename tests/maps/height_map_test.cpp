@@ -107,8 +107,8 @@ TEST(HeightMap, NoiseContinuesTheGeneratorsSequence)
 // texel, still 200: 50. Then 1: 50 / 4 = 12, 2: 3, 3: 0. Texel 511's upper neighbour is the last texel
 // (flat index -1): 50; texel 512's left neighbour is 511, the end of the row above: (50 + 50) / 4 = 25,
 // 513 gets (25 + 12) / 4 = 9, 1023 (with 511 above it) 12 and 1024 (with 512 above it) (12 + 25) / 4 = 9.
-// The last texel, when its turn comes, has only replaced neighbours
-// left: 262142, 0, 261631 and 511, all 50, so it stays 50 (read before the pass, they were all 0).
+// The last texel, when its turn comes, has only replaced neighbours left: 262142, 0, 261631 and 511, all
+// 50, so it stays 50 (read before the pass, they were all 0).
 TEST(HeightMap, SmoothingReplacesInPlaceAndWrapsTheFlatIndex)
 {
     Maps m;
