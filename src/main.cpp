@@ -16,7 +16,7 @@
 #include "model/replace_file.h"
 #include "platform/captions.h"
 #include "platform/file_dialog.h"
-#include "platform/image_file.h"
+#include "platform/png_file.h"
 #include "platform/window.h"
 
 using namespace quorvex;

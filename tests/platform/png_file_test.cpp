@@ -1,5 +1,5 @@
 // Encoding images: opaque RGB PNG with exact values, JPEG close to them, and PNG files read back.
-#include "platform/image_file.h"
+#include "platform/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ std::filesystem::path TempFile(const char* name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::filesystem::temp_directory_path() /
-           (std::string("quorvex_image_") + info->name() + "_" + name);
+           (std::string("quorvex_png_") + info->name() + "_" + name);
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
@@ -47,7 +47,7 @@ constexpr std::array<std::uint32_t, W* H> PICTURE = {
     0x00808080u, 0xAA7F0080u, 0x00FFFF00u, 0x0000FFFFu, //
 };
 
-TEST(ImageFile, PngIsOpaqueRgbThatReadsBackExactly)
+TEST(PngFile, PngIsOpaqueRgbThatReadsBackExactly)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -68,7 +68,7 @@ TEST(ImageFile, PngIsOpaqueRgbThatReadsBackExactly)
         EXPECT_EQ(pixels[i], PICTURE[i] & 0x00FFFFFFu) << "pixel " << i % W << "," << i / W;
 }
 
-TEST(ImageFile, JpegHoldsTheSamePictureNearly)
+TEST(PngFile, JpegHoldsTheSamePictureNearly)
 {
     // Flat 16 x 16 halves: the only losses are the encoder's rounding, a few levels at most.
     constexpr int SIZE = 16;
@@ -93,7 +93,7 @@ TEST(ImageFile, JpegHoldsTheSamePictureNearly)
         }
 }
 
-TEST(ImageFile, ReadingAMissingFileSaysWhich)
+TEST(PngFile, ReadingAMissingFileSaysWhich)
 {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;

@@ -1,5 +1,5 @@
 // PNG and JPEG images through SDL2_image, encoded into memory.
-#include "platform/image_file.h"
+#include "platform/png_file.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

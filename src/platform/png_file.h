@@ -1,4 +1,4 @@
-// Encoding a pixel buffer as an opaque RGB PNG or JPEG image in memory, and reading a PNG file back.
+// PNG images (and JPEG ones, for screenshots) encoded into memory, and PNG files read back.
 #pragma once
 
 #include <cstdint>
