@@ -2,7 +2,7 @@
 #include "model/read_3ds.h"
 
 #include <bit>
-#include <cmath>
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,15 +36,6 @@ bool ReadU32(Cursor& c, std::uint32_t& value)
     value = std::uint32_t{c.at[0]} | std::uint32_t{c.at[1]} << 8 | std::uint32_t{c.at[2]} << 16 |
             std::uint32_t{c.at[3]} << 24;
     c.at += 4;
-    return true;
-}
-
-bool ReadF32(Cursor& c, float& value)
-{
-    std::uint32_t bits;
-    if (!ReadU32(c, bits))
-        return false;
-    value = std::bit_cast<float>(bits);
     return true;
 }
 
@@ -110,10 +101,13 @@ bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
         c.at = c.end;
         return false;
     }
-    std::string text = "chunk 0x";
-    AppendNumber(text, chunk.id, 16);
+    std::string text;
+    const auto named = [&text, &chunk]() -> std::string& {
+        return AppendNumber(text = "chunk 0x", chunk.id, 16);
+    };
     if (length < CHUNK_HEADER) {
-        AppendNumber(text += " has length ", length) += ", below its header; the rest of its parent is lost";
+        AppendNumber(named() += " has length ", length) +=
+            ", below its header; the rest of its parent is lost";
         walk.Fault(c.at, text);
         c.at = c.end;
         return false;
@@ -121,7 +115,7 @@ bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
     const auto room = static_cast<std::uint64_t>(c.end - c.at);
     chunk.cut = length > room;
     if (chunk.cut) {
-        AppendBytes(text += " runs ", length - room) +=
+        AppendBytes(named() += " runs ", length - room) +=
             c.end == walk.fileEnd ? " past the end of the file" : " past its parent's end";
         walk.Fault(c.at, text);
     }
@@ -183,13 +177,28 @@ MeshLists FindMeshLists(Chunk& mesh, Walk& walk)
     return lists;
 }
 
-// A coordinate that is not finite would make the box, and with it the unit scaling, useless.
-float FiniteOrZero(float value, ReadNotes& notes)
+// Copies count vertex records bit for bit, except that a coordinate that is not finite (all exponent
+// bits set), which would make the box and with it the unit scaling useless, is stored as 0. Returns how
+// many were. The caller has cut count to the whole records the list holds.
+std::uint32_t CopyVertices(Cursor& list, std::uint16_t count, Float3* vertices)
 {
-    if (std::isfinite(value))
-        return value;
-    ++notes.nonFiniteCoordinates;
-    return 0.0f;
+    assert(list.end - list.at >= 12 * std::ptrdiff_t{count});
+    std::uint32_t nonFinite = 0;
+    const auto coordinate = [&list, &nonFinite]() {
+        const std::uint8_t* b = list.at;
+        const std::uint32_t bits = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+                                   std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        list.at += 4;
+        const bool finite = (bits & 0x7F800000u) != 0x7F800000u;
+        nonFinite += !finite;
+        return finite ? std::bit_cast<float>(bits) : 0.0f;
+    };
+    for (std::uint16_t i = 0; i < count; ++i) {
+        vertices[i].x = coordinate();
+        vertices[i].y = coordinate();
+        vertices[i].z = coordinate();
+    }
+    return nonFinite;
 }
 
 // Appends the first triangle mesh of one object. False when the walk must stop.
@@ -215,13 +224,7 @@ bool ReadObject(Chunk& object, Walk& walk)
     if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
         return walk.LimitReached();
     Float3* vertices = model.vertices.data() + model.vertexCount;
-    for (std::uint16_t i = 0; i < vertexCount; ++i) {
-        Float3& v = vertices[i];
-        ReadF32(lists.vertices.body, v.x);
-        ReadF32(lists.vertices.body, v.y);
-        ReadF32(lists.vertices.body, v.z);
-        v = {FiniteOrZero(v.x, walk.notes), FiniteOrZero(v.y, walk.notes), FiniteOrZero(v.z, walk.notes)};
-    }
+    walk.notes.nonFiniteCoordinates += CopyVertices(lists.vertices.body, vertexCount, vertices);
 
     std::size_t kept = 0;
     if (lists.hasFaces) {
