@@ -1,5 +1,6 @@
 // The key table, the scene sequence and the modeler drags, driven by event scripts through the main loop.
 #include "app/main_loop.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,7 @@ using namespace quorvex;
 
 namespace {
 
-struct Session {
-    std::unique_ptr<Viewer> viewer = CreateViewer();
-
-    explicit Session(SceneKind scene = SceneEmblem, RenderMode mode = ModeNodes)
-    {
-        StartSettings settings;
-        settings.scene = scene;
-        settings.mode = mode;
-        settings.seed = 1;
-        StartUp(*viewer, settings);
-    }
-
-    // Runs the script's messages, one per pass, and stops after the given number of passes.
-    void Script(const char* text, std::uint64_t passes)
-    {
-        EventScript script;
-        const ScriptParseResult parsed = ParseEventScript(text, script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        HeadlessIo io;
-        RunMainLoop(*viewer, script, io, passes);
-    }
-
-    AppState& state() { return viewer->state; }
-};
+using test::Session;
 
 float MaxAbsCoordinate(const ModelStore& model)
 {
