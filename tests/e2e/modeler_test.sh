@@ -13,27 +13,14 @@ CYAN='rgb(0,255,255)'
 require_tools Xvfb xdotool import convert compare
 e2e_init
 
-# How many pixels of the client rectangle WxH+X+Y have exactly the colour.
-count_in() { # image geometry colour
-    convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "$3" -fill white -opaque "$3" \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
 xvfb_start
-start_app app --scene lathe --mode 1 --seed 3
-WIN=$(wait_window "^$TITLE\$" 15)
-if [ -z "$WIN" ]; then
-    cat "$TMP/app.err"
-    echo "FAIL: no window titled '$TITLE' appeared"
-    exit 1
-fi
-xdotool windowfocus --sync "$WIN"
+start_window app --scene lathe --mode 1 --seed 3
 xdotool key F11 # the bodies stop turning, so that two screenshots differ only by the drag
 sleep 0.5
 import -window "$WIN" "$TMP/before.png"
 
 # Axis node 253 starts at panel (15, 15): its marker covers client columns 510..514, rows 243..247.
-n=$(count_in "$TMP/before.png" 5x5+510+243 "$CYAN")
+n=$(count_in_rect "$TMP/before.png" 5x5+510+243 "$CYAN")
 [ "${n:-0}" -eq 25 ] || fail "before the drag the axis node's marker shows $n cyan pixels, expected 25"
 
 xdotool mousemove --window "$WIN" 512 245
@@ -50,9 +37,9 @@ import -window "$WIN" "$TMP/after.png"
 
 # Dropped at client (700, 400), panel (200, 170): the marker is at columns 695..699, rows 398..402,
 # the axis line from (30, 30) crossing at most its upper rows.
-n=$(count_in "$TMP/after.png" 5x5+510+243 "$CYAN")
+n=$(count_in_rect "$TMP/after.png" 5x5+510+243 "$CYAN")
 [ "${n:-1}" -eq 0 ] || fail "after the drag $n cyan pixels remain where the node was"
-n=$(count_in "$TMP/after.png" 5x5+695+398 "$CYAN")
+n=$(count_in_rect "$TMP/after.png" 5x5+695+398 "$CYAN")
 [ "${n:-0}" -ge 10 ] || fail "after the drag the dropped node's marker shows $n cyan pixels, expected 10 or more"
 
 # The squeezed frame (client columns 0..499 below the caption strip) shows the rebuilt bodies.
