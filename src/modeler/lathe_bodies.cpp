@@ -27,12 +27,10 @@ Matrix3 AxisRotationMatrix(const Float3& a, float c, float s)
     return r;
 }
 
-Matrix3 LatheStepMatrix(const Float3& axis, int k)
+StepTurn LatheStepTurn(int k)
 {
     const double theta = k * static_cast<double>(LATHE_STEP_ANGLE);
-    const float c = static_cast<float>(std::cos(theta));
-    const float sn = static_cast<float>(std::sin(theta));
-    return AxisRotationMatrix(axis, sn, c);
+    return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
 }
 
 namespace {
@@ -92,7 +90,7 @@ float BuildLatheBodies(const ModelerState& modeler, const LatheBodyPlaces& place
     NormalizeVector(axis);
     Matrix3 steps[LATHE_STEPS];
     for (int k = 0; k < LATHE_STEPS; ++k)
-        steps[k] = LatheStepMatrix(axis, k);
+        steps[k] = LatheStepMatrix(axis, LatheStepTurn(k));
 
     for (int s = 0; s < LATHE_BODY_COUNT; ++s) {
         Float3* body = model.vertices.data() + LATHE_BODY_VERTICES * s;

@@ -24,9 +24,19 @@ inline constexpr float LATHE_STEP_ANGLE = 0.39269909f;
 // times the identity.
 Matrix3 AxisRotationMatrix(const Float3& a, float c, float s);
 
-// The turn of step k about the axis: cos and sin of k steps change places in AxisRotationMatrix, so it
+// The cosine and sine of k steps (k = 0..16), each formed in double and rounded once.
+struct StepTurn {
+    float c = 1.0f;
+    float sn = 0.0f;
+};
+StepTurn LatheStepTurn(int k);
+
+// The turn of a step about the axis: its cosine and sine change places in AxisRotationMatrix, so step k
 // turns by pi/2 - k steps (step 0 a quarter turn, step 4 almost none). The tubes' rings use it too.
-Matrix3 LatheStepMatrix(const Float3& axis, int k);
+inline Matrix3 LatheStepMatrix(const Float3& axis, StepTurn turn)
+{
+    return AxisRotationMatrix(axis, turn.sn, turn.c);
+}
 
 // A face of three vertex indices below 65536, for the builders' fixed index patterns.
 inline Face MeshFace(int a, int b, int c)

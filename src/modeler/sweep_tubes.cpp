@@ -21,7 +21,7 @@ int RingsOfBody(int s)
 
 // Ring (s, j): the circle of the given radius round the midpoint of the chord pc -> pn, at right angles
 // to it, from 22.5 degrees (k = 1) to 360 degrees (k = 16).
-void BuildRing(const Float3& pc, const Float3& pn, float radius, Float3* ring)
+void BuildRing(const Float3& pc, const Float3& pn, float radius, const StepTurn (&turns)[17], Float3* ring)
 {
     Float3 t = SubtractVectors(pc, pn);
     NormalizeVector(t);
@@ -30,7 +30,7 @@ void BuildRing(const Float3& pc, const Float3& pn, float radius, Float3* ring)
                          static_cast<float>((static_cast<double>(pc.y) + pn.y) / 2.0 - pc.y), radius};
     for (int k = 1; k <= TUBE_RING_VERTICES; ++k) {
         Float3 v;
-        TransformVectors(LatheStepMatrix(t, k), &seed, &v, 1);
+        TransformVectors(LatheStepMatrix(t, turns[k]), &seed, &v, 1);
         ring[k - 1] = {v.x + pc.x, v.y + pc.y, v.z};
     }
 }
@@ -66,10 +66,13 @@ void BuildSweepTubes(const ModelerState& modeler, std::uint8_t texCoordProjectio
     const Float3 d = SubtractVectors(modeler.axisStart, modeler.axisEnd);
     const double dx = d.x, dy = d.y, dz = d.z;
     const float radius = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    StepTurn turns[TUBE_RING_VERTICES + 1];
+    for (int k = 1; k <= TUBE_RING_VERTICES; ++k)
+        turns[k] = LatheStepTurn(k);
     for (int s = 0; s < PROFILE_SEGMENT_COUNT; ++s)
         for (int j = 0; j < RingsOfBody(s); ++j) {
             const int i = SEGMENT_SAMPLES * s + j;
-            BuildRing(modeler.profilePoints[i], modeler.profilePoints[i + 1], radius,
+            BuildRing(modeler.profilePoints[i], modeler.profilePoints[i + 1], radius, turns,
                       model.vertices.data() + 256 * s + TUBE_RING_VERTICES * j);
         }
     AppendTubeFaces(model.faces.data());
