@@ -23,6 +23,12 @@ struct ModelerScene {
     }
 };
 
+// The texture-coordinate projection of the mesh-change sequence: 0 (planar, the start) or 3 (spherical).
+std::uint8_t Projection(const benchmark::State& state)
+{
+    return static_cast<std::uint8_t>(state.range(0));
+}
+
 void RedrawProfilePanelOnly(benchmark::State& state)
 {
     ModelerScene scene;
@@ -37,8 +43,8 @@ void RedrawThenBuildLatheBodies(benchmark::State& state)
     ModelerScene scene;
     for (auto _ : state) {
         RedrawProfilePanel(scene.modeler, *scene.panel);
-        benchmark::DoNotOptimize(
-            BuildLatheBodies(scene.modeler, {scene.bodyAngles, scene.bodyPositions}, 0, *scene.model));
+        benchmark::DoNotOptimize(BuildLatheBodies(scene.modeler, {scene.bodyAngles, scene.bodyPositions},
+                                                  Projection(state), *scene.model));
     }
     state.counters["faces"] = scene.model->faceCount;
 }
@@ -48,15 +54,15 @@ void RedrawThenBuildSweepTubes(benchmark::State& state)
     ModelerScene scene;
     for (auto _ : state) {
         RedrawProfilePanel(scene.modeler, *scene.panel);
-        BuildSweepTubes(scene.modeler, 0, *scene.model);
+        BuildSweepTubes(scene.modeler, Projection(state), *scene.model);
         benchmark::DoNotOptimize(scene.model->vertexNormals.data());
     }
     state.counters["faces"] = scene.model->faceCount;
 }
 
 BENCHMARK(RedrawProfilePanelOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RedrawThenBuildLatheBodies)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RedrawThenBuildSweepTubes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RedrawThenBuildLatheBodies)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RedrawThenBuildSweepTubes)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace quorvex
