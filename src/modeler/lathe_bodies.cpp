@@ -2,12 +2,15 @@
 #include "modeler/lathe_bodies.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
 #include "maps/mesh_change.h"
 
 namespace quorvex {
+
+static_assert(std::bit_cast<std::uint32_t>(LATHE_STEP_ANGLE) == 0x3EC90FDBu);
 
 Matrix3 AxisRotationMatrix(const Float3& a, float c, float s)
 {
