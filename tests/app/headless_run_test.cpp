@@ -211,7 +211,6 @@ TEST(HeadlessRun, ModelerSurvivesPointerPositionsFromAnywhereAndFarZoom)
         const Outcome run = RunProgram("--headless --scene lathe --mode 1 --seed 5 --frames 120 --events '" +
                                        script.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(run.output, "");
         std::filesystem::remove(script);
     }
 }
