@@ -13,11 +13,6 @@ namespace quorvex {
 
 namespace {
 
-FileReadResult Failure(std::string reason)
-{
-    return {false, std::move(reason)};
-}
-
 // Reads until the block is full, resuming after interruptions; false on an error or an early end.
 bool ReadAll(int fd, std::uint8_t* data, std::size_t size, int& error)
 {
@@ -35,44 +30,52 @@ bool ReadAll(int fd, std::uint8_t* data, std::size_t size, int& error)
     return true;
 }
 
+// Why the open file is not read: not a regular file, or too large; empty when it is to be read.
+std::string Refusal(int fd, std::uint64_t maxBytes, std::size_t& size)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return "larger than " + std::to_string(maxBytes) + " bytes";
+    size = static_cast<std::size_t>(info.st_size);
+    return {};
+}
+
+// Reads the open file whole into bytes; the reason when it cannot, with bytes left as they were.
+std::string ReadOpenFile(int fd, std::uint64_t maxBytes, FileBytes& bytes)
+{
+    std::size_t size = 0;
+    if (std::string refusal = Refusal(fd, maxBytes, size); !refusal.empty())
+        return refusal;
+    FileBytes block{std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size > 0 ? size : 1]),
+                    size};
+    if (block.data == nullptr)
+        return "not enough memory for its " + std::to_string(size) + " bytes";
+    int error = 0;
+    // A short read means the file changed under us: the block would be partly undefined.
+    if (!ReadAll(fd, block.data.get(), size, error))
+        return error != 0 ? std::strerror(error) : "it changed while it was read";
+    bytes = std::move(block);
+    return {};
+}
+
 } // namespace
 
 FileReadResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FileBytes& bytes)
 {
-    // Non-blocking, so that a named pipe without a writer is refused below instead of hanging the open;
-    // on a regular file the flag changes nothing.
+    // Non-blocking, so that a named pipe without a writer is refused instead of hanging the open; on a
+    // regular file the flag changes nothing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Failure(std::strerror(errno));
-    struct stat info {};
-    FileReadResult result;
-    if (::fstat(fd, &info) != 0)
-        result = Failure(std::strerror(errno));
-    else if (S_ISDIR(info.st_mode))
-        result = Failure(std::strerror(EISDIR));
-    else if (!S_ISREG(info.st_mode))
-        result = Failure("not a regular file");
-    else if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)
-        result = Failure("larger than " + std::to_string(maxBytes) + " bytes");
-    if (!result.reason.empty()) {
-        ::close(fd);
-        return result;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    FileBytes block{std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size > 0 ? size : 1]),
-                    size};
-    if (block.data == nullptr) {
-        ::close(fd);
-        return Failure("not enough memory for its " + std::to_string(size) + " bytes");
-    }
-    int error = 0;
-    const bool read = ReadAll(fd, block.data.get(), size, error);
+        return {false, std::strerror(errno)};
+    std::string reason = ReadOpenFile(fd, maxBytes, bytes);
     ::close(fd);
-    // A short read means the file changed under us: the block would be partly undefined.
-    if (!read)
-        return Failure(error != 0 ? std::strerror(error) : "it changed while it was read");
-    bytes = std::move(block);
-    return {true, {}};
+    return {reason.empty(), std::move(reason)};
 }
 
 } // namespace quorvex
