@@ -51,6 +51,13 @@ BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 30
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineEmblem300, ModeSimpleLine, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineSphere65535, ModeSimpleLine, Scene::Sphere, 300.0f);
+// The depth-tested lines, one per face. Without texture coordinates every line of mode 12 reads texel (0, 0).
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineEmblem300, ModeGouraudLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineEmblem300, ModeEnvironmentLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineEmblem300, ModeTexturedLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineSphere65535, ModeGouraudLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineSphere65535, ModeEnvironmentLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineSphere65535, ModeTexturedLine, Scene::Sphere, 300.0f);
 
 } // namespace
 } // namespace quorvex

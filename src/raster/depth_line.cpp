@@ -1,10 +1,14 @@
 // The two depth-tested lines, one walk with a paint each.
 #include "raster/depth_line.h"
 
+#include <cassert>
+
 namespace quorvex {
 
 void DrawGouraudLine(FrameBuffers& buffers, const GouraudLineEnd& a, const GouraudLineEnd& b, RowRange rows)
 {
+    for (int i = GouraudLinePaint::BLUE; i <= GouraudLinePaint::RED; ++i)
+        assert(a.a[i] >= 0 && a.a[i] <= 255 && b.a[i] >= 0 && b.a[i] <= 255);
     DrawDepthLine<GouraudLinePaint>(buffers, a, b, {}, rows);
 }
 

@@ -1,7 +1,6 @@
 // The depth-tested lines of the line modes: Gouraud-shaded, and textured from a 512 x 512 map.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "raster/gouraud_triangle.h"
@@ -15,9 +14,9 @@ struct GouraudLinePaint {
     static constexpr int ATTRS = 4;
     static constexpr int DEPTH = 0, BLUE = 1, GREEN = 2, RED = 3;
     struct Constants {};
-    // The integer part; channels 0..255 at both ends keep every pixel in range, and anything else
-    // saturates as a pack to bytes would.
-    static std::uint32_t Channel(Fixed8 v) { return static_cast<std::uint32_t>(std::clamp(v >> 8, 0, 255)); }
+    // The integer part. Channels 0..255 at both ends keep every pixel's in 0..255: a pixel's value lies
+    // between those of the ends, as j * step never passes the whole difference.
+    static std::uint32_t Channel(Fixed8 v) { return static_cast<std::uint32_t>(v) >> 8; }
     static std::uint32_t Shade(const Fixed8* a, const Constants&)
     {
         return Channel(a[RED]) << 16 | Channel(a[GREEN]) << 8 | Channel(a[BLUE]);
@@ -55,7 +54,7 @@ inline TexturedLineEnd MakeTexturedLineEnd(ScreenPoint p, std::int16_t z, std::i
 }
 
 // The line from a to b (either order draws the same), depth-tested, on the rows of `rows` only; written
-// pixels are red << 16 | green << 8 | blue with the top byte 0.
+// pixels are red << 16 | green << 8 | blue with the top byte 0. The channels of both ends lie in 0..255.
 void DrawGouraudLine(FrameBuffers& buffers, const GouraudLineEnd& a, const GouraudLineEnd& b,
                      RowRange rows = {});
 
