@@ -237,6 +237,68 @@ TEST(HeadlessRun, ModelerSurvivesPointerPositionsFromAnywhereAndFarZoom)
     }
 }
 
+// Modes 9, 11 and 12 on the emblem: one depth-tested line per face. The Gouraud lines shade between
+// sphere-map colours; the textured lines show nothing but texels of the spot light map (mode 11) or of
+// the stripe texture (mode 12).
+TEST(HeadlessRun, DepthTestedLineModesShowTheirMapsColours)
+{
+    const auto folder = TempPath("lines");
+    std::filesystem::remove_all(folder);
+    std::vector<std::uint32_t> maps[3];
+    std::vector<std::uint32_t> frames[3];
+    const int modes[3] = {9, 11, 12};
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(modes[m]);
+        const auto shot = folder / ("mode" + std::to_string(modes[m]) + ".png");
+        const Outcome run =
+            RunProgram("--headless --scene emblem --frames 3 --seed 11 --mode " + std::to_string(modes[m]) +
+                       " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng(shot.string(), frames[m], width, height, error)) << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+        frames[m].erase(frames[m].begin(), frames[m].begin() + 30 * 900); // the caption strip
+        const char* map = m == 0 ? "sphere-light-map.png" : m == 1 ? "spot-light-map.png" : "texture.png";
+        ASSERT_TRUE(quorvex::LoadPng((folder / map).string(), maps[m], width, height, error)) << error;
+        std::sort(maps[m].begin(), maps[m].end());
+    }
+    std::filesystem::remove_all(folder);
+
+    const auto drawn = [](const std::vector<std::uint32_t>& frame) {
+        std::vector<std::uint32_t> colours;
+        std::copy_if(frame.begin(), frame.end(), std::back_inserter(colours),
+                     [](std::uint32_t p) { return p != 0; });
+        return colours;
+    };
+    // Gouraud: every channel within the range the sphere map's texels span, and shaded, not flat.
+    const std::vector<std::uint32_t> gouraud = drawn(frames[0]);
+    EXPECT_GT(gouraud.size(), 2000u);
+    for (int shift : {0, 8, 16}) {
+        std::uint32_t lo = 255, hi = 0;
+        for (std::uint32_t t : maps[0]) {
+            lo = std::min(lo, t >> shift & 0xFF);
+            hi = std::max(hi, t >> shift & 0xFF);
+        }
+        for (std::uint32_t p : gouraud)
+            ASSERT_TRUE((p >> shift & 0xFF) >= lo && (p >> shift & 0xFF) <= hi) << std::hex << p;
+    }
+    std::vector<std::uint32_t> distinct = gouraud;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
+
+    for (int m : {1, 2}) {
+        SCOPED_TRACE(modes[m]);
+        const std::vector<std::uint32_t> texels = drawn(frames[m]);
+        EXPECT_GT(texels.size(), 2000u);
+        for (std::uint32_t p : texels)
+            ASSERT_TRUE(std::binary_search(maps[m].begin(), maps[m].end(), p)) << std::hex << p;
+    }
+    const std::vector<std::uint32_t> stripes = drawn(frames[2]);
+    EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFFFFFFu), 0);
+    EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 0);
+}
+
 TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
 {
     const Outcome shown = RunProgram("--headless --frames 2 '" QUORVEX_SOURCE_DIR "/examples/emblem.3ds'");
