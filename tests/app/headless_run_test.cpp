@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -37,10 +38,12 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
     return outcome;
 }
 
+// Named for the test and the process: other builds on the machine run the same tests at the same time.
 std::filesystem::path TempPath(const std::string& name)
 {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() / (std::string("quorvex-") + info->name() + "-" + name);
+    return std::filesystem::temp_directory_path() /
+           (std::string("quorvex-") + info->name() + "-" + std::to_string(::getpid()) + "-" + name);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text)

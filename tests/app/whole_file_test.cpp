@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,7 +15,8 @@ namespace {
 
 TEST(ReadWholeFile, ReadsRegularFilesUpToTheCapAndRefusesTheRestWithTheReason)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvex_whole_file";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quorvex_whole_file_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "five.txt") << "12345";

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace quorvex {
 namespace {
 
+// Named for the test and the process, as other builds on the machine run the same tests.
 std::filesystem::path TempFile(const char* name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::filesystem::temp_directory_path() /
-           (std::string("quorvex_png_") + info->name() + "_" + name);
+           (std::string("quorvex_png_") + info->name() + "_" + std::to_string(::getpid()) + "_" + name);
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
