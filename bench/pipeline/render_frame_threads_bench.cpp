@@ -9,6 +9,8 @@
 
 #include "../bench_meshes.h"
 #include "app/model_file.h"
+#include "maps/tex_coords.h"
+#include "maps/textures.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -32,9 +34,9 @@ bool LoadMesh(Mesh mesh, ModelStore& model)
     case Mesh::Hubble: {
 #ifdef QUORVEX_MODELS_DIR
         ModelFileBuffer file;
-        if (!ReadModelFile(HUBBLE.string(), file))
+        if (!ReadModelFile(HUBBLE.string(), file).ok)
             return false;
-        ReadModel(file.kind, file.bytes, model);
+        ReadModel(file.kind, file.bytes.Span(), model);
         break;
 #else
         return false;
@@ -42,6 +44,7 @@ bool LoadMesh(Mesh mesh, ModelStore& model)
     }
     }
     bench::PrepareMesh(model);
+    GenerateTexCoords(model, 0); // as at start-up: the planar projection and the stripes
     return true;
 }
 
@@ -53,10 +56,12 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
         return;
     }
     const auto maps = bench::BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
     auto buffers = std::make_unique<FrameBuffers>();
     auto renderer = std::make_unique<FrameRenderer>();
     StartFrameRenderer(*renderer, threads);
-    if (const char* e = std::getenv("BANDROWS")) renderer->bandRows = std::atoi(e);
+    if (const char* e = std::getenv("BANDROWS"))
+        renderer->bandRows = std::atoi(e);
     FrameView view;
     view.renderMode = mode;
     view.rotationX = 9;
@@ -72,8 +77,10 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
 }
 
 // The modes whose rasterizers are built; the others draw nothing yet.
-constexpr RenderMode MODES[] = {ModeNodes, ModeFlat, ModeGouraud, ModeSimpleLine};
-constexpr const char* MODE_NAMES[] = {"Nodes", "Flat", "Gouraud", "SimpleLine"};
+constexpr RenderMode MODES[] = {ModeNodes,           ModeFlat,         ModeGouraud,   ModeGouraudLine,
+                                ModeEnvironmentLine, ModeTexturedLine, ModeSimpleLine};
+constexpr const char* MODE_NAMES[] = {"Nodes",           "Flat",         "Gouraud",   "GouraudLine",
+                                      "EnvironmentLine", "TexturedLine", "SimpleLine"};
 
 [[maybe_unused]] const bool REGISTERED = [] {
     std::vector<int> counts = {1, 2, 4, 8};

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <span>
 
 #include "math/rounding.h"
 #include "pipeline/corner_values.h"
+#include "raster/depth_line.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
 #include "raster/triangle_kernels.h"
@@ -70,6 +72,7 @@ struct CornerScratch {
     std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+    std::array<TexturedLineEnd, MAX_VERTICES> texturedLine;
 };
 
 CornerScratch& Scratch()
@@ -193,24 +196,76 @@ void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& s
     });
 }
 
+// One line per face, corner 0 to corner 1, handed over as the records of corner 1 and corner 0; the
+// corners are those of the Gouraud triangles.
+void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
+                      FrameBuffers& buffers, RowRange rows)
+{
+    const auto& corners = scratch.gouraud;
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        DrawGouraudLine(buffers, corners[face.v[1]], corners[face.v[0]], rows);
+    });
+}
+
+// Textured line corners with the light-map coordinate of the rotated normal as (u, v).
+void EnvironmentLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                            std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
+    }
+}
+
+// Textured line corners with the vertex's stored texture coordinate.
+void TexturedLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                         std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
+    }
+}
+
+void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
+                     FrameBuffers& buffers, RowRange rows)
+{
+    const auto& corners = scratch.texturedLine;
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
+    });
+}
+
+void EnvironmentLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                          FrameBuffers& buffers, RowRange rows)
+{
+    TexturedLinesOn(maps.spotLightMap.texels.data(), model, scratch, buffers, rows);
+}
+
+void TexturedLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                       FrameBuffers& buffers, RowRange rows)
+{
+    TexturedLinesOn(maps.texture.texels.data(), model, scratch, buffers, rows);
+}
+
 bool InsideFrame(const ScreenPoint& p)
 {
     return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
 }
 
 // The first edge of every face whose two ends are both inside the frame.
-// TODO(bands): DrawLine takes no row range yet, so this pass draws every row whatever band it is given.
 void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                     FrameBuffers& buffers, RowRange)
+                     FrameBuffers& buffers, RowRange rows)
 {
     const DrawTarget target = FrameTarget(buffers);
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const Face& face = model.faces[f];
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
         const ScreenPoint p0 = scratch.points[face.v[0]];
         const ScreenPoint p1 = scratch.points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
-            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
-    }
+            DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows);
+    });
 }
 
 void NoCorners(const ModelStore&, const MapSet&, CornerScratch&, std::size_t, std::size_t) {}
@@ -226,13 +281,14 @@ ModePasses PassesFor(RenderMode mode)
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
-    // TODO(lines): one band until the line drawers take a row range.
     case ModeGouraudLine:
+        return {GouraudCorners, GouraudLineFaces};
     case ModeEnvironmentLine:
+        return {EnvironmentLineCorners, EnvironmentLineFaces};
     case ModeTexturedLine:
-        return {.corners = NoCorners, .faces = NoFaces, .oneBand = true};
+        return {TexturedLineCorners, TexturedLineFaces};
     case ModeSimpleLine:
-        return {.corners = NoCorners, .faces = SimpleLineFaces, .oneBand = true, .writesDepth = false};
+        return {.corners = NoCorners, .faces = SimpleLineFaces, .writesDepth = false};
     default:
         return {NoCorners, NoFaces}; // modes whose rasterizers are not built yet draw nothing
     }
@@ -336,6 +392,8 @@ struct FrameJob {
     std::int32_t depthValue = DEPTH_CLEAR_FIXED;
     std::int32_t bandRows = 0;
     const RowTimes* rowTimes = nullptr; // the automatic bands are balanced by it, and their times kept
+    // Bands a caller gave: one participant draws them, in their order, after a full clear.
+    const std::span<const RowRange>* givenBands = nullptr;
     std::array<float, FRAME_HEIGHT> bandSeconds{};
     BandLayout layout{}; // as the participants drew it
     struct alignas(64) Slot {
@@ -479,6 +537,15 @@ void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepE
                  job.participants, participant);
 }
 
+// The bands a caller gave, on the one participant.
+void DrawGivenBands(FrameJob& job)
+{
+    const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
+    FormGroupRows(job, {0, groups});
+    for (const RowRange& band : *job.givenBands)
+        job.passes.faces(job.model, job.maps, job.scratch, job.buffers, band);
+}
+
 void DrawShare(FrameJob& job, int participant)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -490,7 +557,7 @@ void DrawShare(FrameJob& job, int participant)
         FadeFrame(job.buffers.pixels.data(), 1);
     // A band clears its own rows just before it draws them, so that they are in its own cache; a frame
     // without bands of its own clears in shares at once.
-    const bool bandsClear = !job.passes.oneBand && job.model.faceCount > 0;
+    const bool bandsClear = !job.passes.oneBand && job.model.faceCount > 0 && job.givenBands == nullptr;
     if (!bandsClear)
         ClearShareOutside(job, 0, 0, participant);
 
@@ -504,6 +571,11 @@ void DrawShare(FrameJob& job, int participant)
         job.slots[participant].seconds =
             std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     WaitForAll(job);
+
+    if (job.givenBands != nullptr) {
+        DrawGivenBands(job);
+        return;
+    }
 
     // Every participant works out the same layout from the same bounds.
     PointBounds bounds;
@@ -689,7 +761,11 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
     FillCells(buffers.depth.data(), buffers.depth.size(), DepthClearOf(view.renderMode));
 }
 
-void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+namespace {
+
+// A one-thread frame after a full clear: the automatic bands, or the bands given.
+void RenderFrameAlone(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                      const std::span<const RowRange>* bands)
 {
     FrameJob job{.view = view,
                  .model = model,
@@ -700,8 +776,22 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : WHOLE_FRAME,
                  .depthClear = WHOLE_FRAME,
-                 .depthValue = DepthClearOf(view.renderMode)};
+                 .depthValue = DepthClearOf(view.renderMode),
+                 .givenBands = bands};
     DrawFrame(job);
+}
+
+} // namespace
+
+void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
+{
+    RenderFrameAlone(view, model, maps, buffers, nullptr);
+}
+
+void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                      std::span<const RowRange> bands)
+{
+    RenderFrameAlone(view, model, maps, buffers, &bands);
 }
 
 void StartFrameRenderer(FrameRenderer& renderer, int threads)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
@@ -11,6 +12,7 @@
 #include "pipeline/render_mode.h"
 #include "pipeline/worker_pool.h"
 #include "raster/frame_buffers.h"
+#include "raster/row_range.h"
 
 namespace quorvex {
 
@@ -37,6 +39,11 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers);
 // Draws the whole frame into buffers and rewrites the model's transformed vertices and normals: one
 // thread, both buffers cleared whole.
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers);
+
+// RenderFrame with the faces drawn band after band on this thread, each band over all faces: for bands
+// that together cover rows 0..599 once, exactly the pixels and depths of RenderFrame.
+void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                      std::span<const RowRange> bands);
 
 // Cells x0 .. x1 - 1 of rows y0 .. y1 - 1; empty when either range is.
 struct CellRect {

@@ -12,7 +12,8 @@
 #include "../raster/frame_check.h"
 #include "app/model_file.h"
 #include "bench_meshes.h"
-#include "maps/tex_coords.h"
+#include "maps/mesh_change.h"
+#include "maps/textures.h"
 
 namespace quorvex {
 namespace {
@@ -36,12 +37,6 @@ std::unique_ptr<FrameBuffers> StaleBuffers()
     return buffers;
 }
 
-void RunMeshChange(ModelStore& model)
-{
-    bench::PrepareMesh(model);
-    GenerateTexCoords(model, 0);
-}
-
 enum class TestMesh { Emblem, Tetrahedron, Sphere, RealModel };
 
 // The built-in emblem and tetrahedron, the 65k-face sphere and a real model of many meshes from the shared
@@ -61,16 +56,16 @@ bool LoadScene(TestMesh kind, ModelStore& model)
     case TestMesh::RealModel: {
 #ifdef QUORVEX_MODELS_DIR
         ModelFileBuffer file;
-        if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds", file))
+        if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds", file).ok)
             return false;
-        ReadModel(file.kind, file.bytes, model);
+        ReadModel(file.kind, file.bytes.Span(), model);
         break;
 #else
         return false;
 #endif
     }
     }
-    RunMeshChange(model);
+    RunMeshChangeSequence(model, 0);
     return true;
 }
 
@@ -133,6 +128,7 @@ TEST_P(RenderFrameBands, EveryModeEqualsTheOneThreadFrame)
         drawers.back().renderer->bandRows = c.bandRows;
     }
     auto maps = bench::BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
     auto expected = StaleBuffers();
     for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
         for (ViewCase v : Views(*model)) {
@@ -215,7 +211,7 @@ TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
             SCOPED_TRACE(std::string(step.name) + ", " + std::to_string(threads) + " threads");
             if (step.vertices.empty()) {
                 LoadEmblemMesh(*model);
-                RunMeshChange(*model);
+                RunMeshChangeSequence(*model, 0);
             } else {
                 model->vertexCount = static_cast<std::uint16_t>(step.vertices.size());
                 std::copy(step.vertices.begin(), step.vertices.end(), model->vertices.begin());

@@ -1,0 +1,297 @@
+// Program entry and composition root: options, the window or a headless run, the model file, the main
+// loop, the screenshot. The one place that knows both the shell (src/app) and the window layer.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/event_script.h"
+#include "app/main_loop.h"
+#include "app/model_file.h"
+#include "app/viewer.h"
+#include "app/whole_file.h"
+#include "model/mesh_bounds.h"
+#include "model/replace_file.h"
+#include "platform/captions.h"
+#include "platform/file_dialog.h"
+#include "platform/png_file.h"
+#include "platform/window.h"
+
+using namespace quorvex;
+
+namespace {
+
+constexpr int EXIT_ERROR = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Far more than any script a person or a test writes; /dev/zero and the like are refused before.
+constexpr std::uint64_t MAX_EVENT_SCRIPT_BYTES = 16u << 20;
+
+// The described text, and after it why, for the terminal and the logs.
+void ReportUnreadable(const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "quorvex: %s: %s (%s)\n", path.c_str(), MODEL_READ_ERROR, reason.c_str());
+}
+
+void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
+{
+    if (!note.empty())
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", file.path.c_str(), note.c_str());
+}
+
+enum class Choice {
+    Loaded,
+    Cancelled,
+    NoDisplay,
+    Unreadable, // said on stderr and in the error box
+};
+
+// The open dialog and the read of the chosen file, at start and when the empty model scene is shown.
+Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
+{
+    const FileChoice choice = ChooseModelFile();
+    if (choice.status == FileChoiceStatus::NoDisplay) {
+        std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
+        return Choice::NoDisplay;
+    }
+    if (choice.status != FileChoiceStatus::Chosen)
+        return Choice::Cancelled;
+    const FileReadResult read = ReadModelFile(choice.path, file);
+    if (!read.ok) {
+        ReportUnreadable(choice.path, read.reason);
+        ShowErrorMessage(MODEL_READ_ERROR, window);
+        return Choice::Unreadable;
+    }
+    return Choice::Loaded;
+}
+
+struct WindowIo {
+    PlatformWindow& window;
+    void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
+    void Pause() { SleepMilliseconds(2); }
+    std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
+    // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
+    void ChooseModel(Viewer& viewer)
+    {
+        if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
+            ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+    }
+};
+
+// Written through the checked replace of the exports: a failed write keeps the earlier file.
+bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
+               int height, std::string& error)
+{
+    std::vector<std::uint8_t> bytes;
+    const bool encoded = format == ImageFormat::Jpeg ? EncodeJpeg(pixels, width, height, bytes, error)
+                                                     : EncodePng(pixels, width, height, bytes, error);
+    if (!encoded) {
+        error = path + ": " + error;
+        return false;
+    }
+    const ModelWriteResult written = ReplaceFile(path, bytes);
+    if (!written.ok)
+        error = written.message + "; an earlier file of that name is kept";
+    return written.ok;
+}
+
+bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
+{
+    return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
+}
+
+// A MODEL named on the command line must give a mesh: a script or a user must see that it did not.
+// False with the reason when it gives none.
+bool HoldsAMesh(const ModelFileBuffer& file, ModelStore& model, std::string& reason)
+{
+    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
+    if (model.vertexCount != 0)
+        return true;
+    reason = read.message.empty() ? "the file holds no mesh" : read.message;
+    return false;
+}
+
+// Shortest text that reads back to the same float, whatever the locale.
+std::string FloatText(float v)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string PointText(const Float3& p)
+{
+    std::string text = "(";
+    text.append(FloatText(p.x)).append(", ").append(FloatText(p.y)).append(", ").append(FloatText(p.z));
+    return text.append(")");
+}
+
+// The baked maps, for a user to look at: the PNG's red, green and blue are the texel's channels, and
+// each height is a grey of that value.
+bool DumpMaps(const Viewer& viewer, const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::vector<std::uint32_t> heightGreys(viewer.maps.heightMap.heights.size());
+    for (std::size_t i = 0; i < heightGreys.size(); ++i)
+        heightGreys[i] = viewer.maps.heightMap.heights[i] * 0x010101u;
+    static_assert(LIGHT_MAP_SIZE == TEXTURE_SIZE);
+    const struct {
+        const char* name;
+        const std::uint32_t* pixels;
+    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap.texels.data()},
+                {"spot-light-map.png", viewer.maps.spotLightMap.texels.data()},
+                {"texture.png", viewer.maps.texture.texels.data()},
+                {"height-map.png", heightGreys.data()}};
+    for (const auto& m : maps) {
+        const std::string path = (std::filesystem::path(folder) / m.name).string();
+        std::string error;
+        if (!SavePng(path, m.pixels, LIGHT_MAP_SIZE, LIGHT_MAP_SIZE, error)) {
+            std::fprintf(stderr, "quorvex: --dump-maps: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int PrintModelInfo(const std::string& path)
+{
+    ModelFileBuffer file;
+    if (const FileReadResult read = ReadModelFile(path, file); !read.ok) {
+        ReportUnreadable(path, read.reason);
+        return EXIT_ERROR;
+    }
+    auto model = std::make_unique<ModelStore>();
+    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), *model);
+    const MeshBounds bounds = ComputeMeshBounds(*model);
+    std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
+                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
+                unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
+    if (model->vertexCount == 0) {
+        ReportUnreadable(path, read.message.empty() ? "the file holds no mesh" : read.message);
+        return EXIT_ERROR;
+    }
+    ReportReadNote(file, read.message);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLineResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
+        return EXIT_USAGE;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    if (options.info)
+        return PrintModelInfo(*options.modelPath);
+
+    EventScript script;
+    if (options.eventsPath) {
+        FileBytes bytes;
+        if (const FileReadResult read = ReadWholeFile(*options.eventsPath, MAX_EVENT_SCRIPT_BYTES, bytes);
+            !read.ok) {
+            std::fprintf(stderr, "quorvex: --events: cannot read '%s': %s\n", options.eventsPath->c_str(),
+                         read.reason.c_str());
+            return EXIT_USAGE;
+        }
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
+        const ScriptParseResult result = ParseEventScript(text, script);
+        if (!result.ok) {
+            std::fprintf(stderr, "quorvex: %s:%s\n", options.eventsPath->c_str(), result.error.c_str());
+            return EXIT_USAGE;
+        }
+    }
+
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+    // A file named on the command line takes the dialog's place; a script must see its failure.
+    if (options.modelPath) {
+        const FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
+        std::string reason = read.reason;
+        if (read.ok)
+            HoldsAMesh(viewer->file, viewer->model, reason);
+        if (!reason.empty()) {
+            ReportUnreadable(*options.modelPath, reason);
+            return EXIT_ERROR;
+        }
+    }
+
+    std::string warning;
+    if (!RenderCaptions(viewer->captions, warning))
+        std::fprintf(stderr, "quorvex: warning: %s; the caption is left out\n", warning.c_str());
+
+    PlatformWindow* window = nullptr;
+    if (!options.headless) {
+        std::string error;
+        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        if (window == nullptr) {
+            std::fprintf(stderr, "quorvex: %s\n", error.c_str());
+            return EXIT_ERROR;
+        }
+    }
+
+    // The open dialog asks only when the model scene is shown first and no file was named. Cancel
+    // and a failed read end the program with 0, as the interactive viewer always does.
+    if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
+        const Choice choice = ChooseAndReadModelFile(viewer->file, window);
+        if (choice != Choice::Loaded) {
+            CloseWindow(window);
+            return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
+        }
+    }
+
+    StartSettings settings;
+    settings.scene = options.scene;
+    settings.mode = options.mode;
+    settings.seed = options.seed;
+    settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
+    ReportReadNote(viewer->file, StartUp(*viewer, settings));
+    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
+        CloseWindow(window);
+        return EXIT_ERROR;
+    }
+
+    if (options.stats) {
+        // Room for the passes asked for, so that timing them allocates nothing on the way.
+        viewer->stats.emplace();
+        const std::size_t room =
+            options.frames ? std::min<std::uint64_t>(*options.frames, 1u << 24) : 1u << 16;
+        viewer->stats->renderFrame.reserve(room);
+        viewer->stats->pass.reserve(room);
+    }
+    if (window != nullptr) {
+        WindowIo io{*window};
+        RunMainLoop(*viewer, script, io, options.frames);
+    } else {
+        HeadlessIo io;
+        RunMainLoop(*viewer, script, io, options.frames);
+    }
+
+    if (viewer->stats)
+        std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
+
+    int status = 0;
+    if (options.screenshotPath) {
+        std::string error;
+        if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
+                       CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
+            std::fprintf(stderr, "quorvex: --screenshot: %s\n", error.c_str());
+            status = EXIT_ERROR;
+        }
+    }
+    CloseWindow(window);
+    return status;
+}
