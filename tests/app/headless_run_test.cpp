@@ -359,8 +359,8 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
 // The block for the file's bytes cannot be had: the read-error message, not an abort.
 TEST(HeadlessRun, AModelTooBigForTheMemoryAtHandIsAReadError)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
 #else
     const auto huge = TempPath("huge.3ds");
     std::filesystem::remove(huge);
