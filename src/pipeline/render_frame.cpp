@@ -55,11 +55,13 @@ struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+    std::array<BumpTriangle::Vertex, MAX_VERTICES> bump; // also the double-textured corners
+    std::array<BumpTexturedTriangle::Vertex, MAX_VERTICES> bumpTextured;
 };
 
 CornerScratch& Scratch()
 {
-    static CornerScratch scratch; // about 1.2 MB, so not on the stack
+    static CornerScratch scratch; // about 3.4 MB, so not on the stack
     return scratch;
 }
 
@@ -149,6 +151,65 @@ void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& s
     }
 }
 
+// Every face in stored order through one filler, with the corners the corner half formed.
+template <class Vertex, class Fill, class Maps>
+void DrawTriangleFaces(const ModelStore& model, const std::array<Vertex, MAX_VERTICES>& corners, Fill fill,
+                       const Maps& maps, FrameBuffers& buffers, RowRange rows)
+{
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, maps, rows);
+    }
+}
+
+// Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
+// coordinate of the rotated normal, unclamped: the fillers' reads wrap or turn black, never leave a map.
+void BumpCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                 std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.bump[i] = MakeBumpVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v);
+    }
+}
+
+void BumpFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+               FrameBuffers& buffers, RowRange rows)
+{
+    const BumpMaps bump{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()};
+    DrawTriangleFaces(model, scratch.bump, ActiveKernels().bump, bump, buffers, rows);
+}
+
+void DoubleTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    const DoubleTexturedMaps textured{maps.texture.texels.data(), maps.spotLightMap.texels.data()};
+    DrawTriangleFaces(model, scratch.bump, ActiveKernels().doubleTextured, textured, buffers, rows);
+}
+
+// The stored texture coordinate twice: once for the height map, once for the texture.
+void BumpTexturedCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                         std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.bumpTextured[i] =
+            MakeBumpTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v, t.u, t.v);
+    }
+}
+
+void BumpTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                       FrameBuffers& buffers, RowRange rows)
+{
+    const BumpTexturedMaps textured{{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()},
+                                    maps.texture.texels.data()};
+    DrawTriangleFaces(model, scratch.bumpTextured, ActiveKernels().bumpTextured, textured, buffers, rows);
+}
+
 bool InsideFrame(const ScreenPoint& p)
 {
     return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
@@ -182,6 +243,12 @@ ModePasses PassesFor(RenderMode mode)
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
+    case ModeBump:
+        return {BumpCorners, BumpFaces};
+    case ModeDoubleTexture:
+        return {BumpCorners, DoubleTexturedFaces};
+    case ModeBumpTexture:
+        return {BumpTexturedCorners, BumpTexturedFaces};
     case ModeSimpleLine:
         return {ScreenPointCorners, SimpleLineFaces};
     default:

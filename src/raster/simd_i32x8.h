@@ -85,6 +85,29 @@ template <int N> inline I32x8 ShiftRightLogical(I32x8 a)
 {
     return {_mm256_srli_epi32(a.v, N)};
 }
+template <int N> inline I32x8 ShiftRightArithmetic(I32x8 a)
+{
+    return {_mm256_srai_epi32(a.v, N)};
+}
+template <int N> inline I32x8 ShiftLeft(I32x8 a)
+{
+    return {_mm256_slli_epi32(a.v, N)};
+}
+
+// Lane i: base[index lane i]; every lane is read, so every index must lie inside the table.
+inline I32x8 Gather(const std::uint32_t* base, I32x8 index)
+{
+    return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index.v, 4)};
+}
+
+// floor(a_k * b_k / 256) for each of the 32 bytes, as the SSE2 version does it per 128-bit half.
+inline I32x8 ModulateBytes(I32x8 a, I32x8 b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(a.v, zero), _mm256_unpacklo_epi8(b.v, zero));
+    const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(a.v, zero), _mm256_unpackhi_epi8(b.v, zero));
+    return {_mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8))};
+}
 
 inline std::int32_t Lane(I32x8 a, int i)
 {

@@ -7,7 +7,12 @@ namespace {
 
 TriangleKernels ReferenceKernels()
 {
-    return {&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    TriangleKernels kernels{&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    kernels.doubleTextured = &FillTriangle<DoubleTexturedFill>;
+    // The bump fillers draw one pixel at a time on every level.
+    kernels.bump = &FillTriangle<BumpFill>;
+    kernels.bumpTextured = &FillTriangle<BumpTexturedFill>;
+    return kernels;
 }
 
 bool HasAvx2()
@@ -56,14 +61,21 @@ bool KernelLevelSupported(KernelLevel level)
 
 TriangleKernels KernelsFor(KernelLevel level)
 {
+    TriangleKernels kernels = ReferenceKernels();
 #if defined(__SSE2__)
-    if (level == KernelLevel::Sse2)
-        return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
-    if (level == KernelLevel::Avx2)
-        return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
+    if (level == KernelLevel::Sse2) {
+        kernels.flat = Sse2FlatKernels().flat;
+        kernels.gouraud = Sse2GouraudKernels().gouraud;
+        kernels.doubleTextured = Sse2DoubleTexturedKernels().doubleTextured;
+    }
+    if (level == KernelLevel::Avx2) {
+        kernels.flat = Avx2FlatKernels().flat;
+        kernels.gouraud = Avx2GouraudKernels().gouraud;
+        kernels.doubleTextured = Avx2DoubleTexturedKernels().doubleTextured;
+    }
 #endif
     (void)level;
-    return ReferenceKernels();
+    return kernels;
 }
 
 const TriangleKernels& ActiveKernels()

@@ -2,6 +2,9 @@
 // benchmarks.
 #pragma once
 
+#include "raster/bump_textured_triangle.h"
+#include "raster/bump_triangle.h"
+#include "raster/double_textured_triangle.h"
 #include "raster/flat_triangle.h"
 #include "raster/gouraud_triangle.h"
 
@@ -17,6 +20,11 @@ enum class KernelLevel {
 struct TriangleKernels {
     void (*flat)(FrameBuffers&, const FlatTriangle&, const FlatFill::Constants&, RowRange) = nullptr;
     void (*gouraud)(FrameBuffers&, const GouraudTriangle&, const GouraudFill::Constants&, RowRange) = nullptr;
+    void (*doubleTextured)(FrameBuffers&, const DoubleTexturedTriangle&, const DoubleTexturedMaps&,
+                           RowRange) = nullptr;
+    void (*bump)(FrameBuffers&, const BumpTriangle&, const BumpMaps&, RowRange) = nullptr;
+    void (*bumpTextured)(FrameBuffers&, const BumpTexturedTriangle&, const BumpTexturedMaps&,
+                         RowRange) = nullptr;
 };
 
 bool KernelLevelSupported(KernelLevel level);
@@ -34,9 +42,11 @@ bool UseKernelLevel(KernelLevel level);
 #if defined(__SSE2__)
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
+TriangleKernels Sse2DoubleTexturedKernels();
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
 TriangleKernels Avx2GouraudKernels();
+TriangleKernels Avx2DoubleTexturedKernels();
 #endif
 
 } // namespace quorvex
