@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frame_check.h"
 #include "raster/triangle_kernels.h"
@@ -56,6 +57,22 @@ public:
 
     std::uint32_t Colour() { return static_cast<std::uint32_t>(Uniform(0, 0xFFFFFF)) | 0xFF000000u; }
 
+    // A map coordinate: mostly inside the map, some on its last texels and past them (where the reads
+    // wrap or turn black), a few as a damaged file gives them.
+    std::int16_t MapCoordinate()
+    {
+        switch (Uniform(0, 15)) {
+        case 0:
+            return static_cast<std::int16_t>(Pick({-32768, -1, 32767}));
+        case 1:
+            return Coordinate(-32768, 32767);
+        case 2:
+            return static_cast<std::int16_t>(Uniform(500, 530));
+        default:
+            return static_cast<std::int16_t>(Uniform(0, 511));
+        }
+    }
+
 private:
     int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
     std::int16_t Coordinate(int lo, int hi)
@@ -79,13 +96,108 @@ FlatTriangle AsFlat(const GouraudTriangle& tri)
     return flat;
 }
 
-std::string Describe(unsigned seed, int index, const GouraudTriangle& tri)
+// The maps of the mapped fillers, random, each in an allocation of its own size so that the sanitizer
+// build catches a read outside one.
+struct TestMaps {
+    std::vector<std::uint32_t> texture, lightMap;
+    std::vector<std::uint8_t> heights;
+};
+
+const TestMaps& RandomMaps()
+{
+    static const TestMaps maps = [] {
+        std::mt19937 random(5);
+        TestMaps m{std::vector<std::uint32_t>(MAP_SIZE * MAP_SIZE),
+                   std::vector<std::uint32_t>(MAP_SIZE * MAP_SIZE),
+                   std::vector<std::uint8_t>(MAP_SIZE * MAP_SIZE)};
+        for (std::size_t i = 0; i < m.texture.size(); ++i) {
+            m.texture[i] = static_cast<std::uint32_t>(random());
+            m.lightMap[i] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
+            // mostly gentle slopes, so that displaced reads land inside the light map as often as not
+            m.heights[i] = static_cast<std::uint8_t>(random() % 8 == 0 ? random() : 100 + random() % 16);
+        }
+        return m;
+    }();
+    return maps;
+}
+
+enum class Filler { Flat, Gouraud, DoubleTextured, Bump, BumpTextured };
+constexpr int FILLERS = 5;
+
+// One random triangle for one filler. The mapped fillers take their points and depths from tri and their
+// coordinates from map: per corner u, v, lu, lv, tu, tv.
+struct Job {
+    Filler filler = Filler::Flat;
+    GouraudTriangle tri;
+    std::uint32_t colour = 0;
+    std::int16_t map[3][6] = {};
+};
+
+Job NextJob(TriangleSource& source, int index)
+{
+    Job job;
+    job.filler = static_cast<Filler>(index % FILLERS);
+    job.tri = source.Next();
+    job.colour = source.Colour();
+    for (auto& corner : job.map)
+        for (std::int16_t& c : corner)
+            c = source.MapCoordinate();
+    return job;
+}
+
+template <class Triangle, class MakeVertex> Triangle Mapped(const Job& job, MakeVertex make)
+{
+    Triangle tri;
+    for (int i = 0; i < 3; ++i)
+        tri.v[i] = make(job.tri.v[i].p, job.tri.v[i].a[GouraudFill::DEPTH], job.map[i]);
+    return tri;
+}
+
+void Draw(const TriangleKernels& kernels, FrameBuffers& buffers, const Job& job, RowRange rows)
+{
+    const TestMaps& maps = RandomMaps();
+    const BumpMaps bump{maps.heights.data(), maps.lightMap.data()};
+    const auto bumpVertex = [](ScreenPoint p, std::int16_t z, const std::int16_t* m) {
+        return MakeBumpVertex(p, z, m[0], m[1], m[2], m[3]);
+    };
+    switch (job.filler) {
+    case Filler::Flat:
+        kernels.flat(buffers, AsFlat(job.tri), {job.colour}, rows);
+        break;
+    case Filler::Gouraud:
+        kernels.gouraud(buffers, job.tri, {}, rows);
+        break;
+    case Filler::DoubleTextured:
+        kernels.doubleTextured(buffers, Mapped<DoubleTexturedTriangle>(job, bumpVertex),
+                               {maps.texture.data(), maps.lightMap.data()}, rows);
+        break;
+    case Filler::Bump:
+        kernels.bump(buffers, Mapped<BumpTriangle>(job, bumpVertex), bump, rows);
+        break;
+    case Filler::BumpTextured:
+        kernels.bumpTextured(buffers,
+                             Mapped<BumpTexturedTriangle>(
+                                 job,
+                                 [](ScreenPoint p, std::int16_t z, const std::int16_t* m) {
+                                     return MakeBumpTexturedVertex(p, z, m[0], m[1], m[2], m[3], m[4], m[5]);
+                                 }),
+                             {bump, maps.texture.data()}, rows);
+        break;
+    }
+}
+
+std::string Describe(unsigned seed, int index, const Job& job)
 {
     std::ostringstream out;
-    out << "seed " << seed << ", triangle " << index << ":";
-    for (const auto& v : tri.v)
+    out << "seed " << seed << ", triangle " << index << ", filler " << int(job.filler) << ":";
+    for (int i = 0; i < 3; ++i) {
+        const auto& v = job.tri.v[i];
         out << " (" << v.p.x << ", " << v.p.y << ", z " << v.a[0] << ", bgr " << v.a[1] << " " << v.a[2]
-            << " " << v.a[3] << ")";
+            << " " << v.a[3] << ", map";
+        for (std::int16_t c : job.map[i])
+            out << " " << c;
+        out << ")";
+    }
     return out.str();
 }
 
@@ -101,10 +213,10 @@ std::pair<int, int> RowsOf(const GouraudTriangle& tri)
 }
 
 constexpr unsigned SEEDS[] = {1, 2, 3, 17, 99, 2024, 31337, 65521};
-constexpr int TRIANGLES_PER_SEED = 400;
+constexpr int TRIANGLES_PER_SEED = 1000;
 
-// Draws every seed's triangles with `draw` into a frame and with the reference into another, checking
-// the touched rows after each triangle.
+// Draws every seed's triangles, each filler in turn, with `draw` into a frame and with the reference into
+// another, checking the touched rows after each triangle.
 template <class DrawTest> void CompareWithReference(DrawTest drawTest)
 {
     const TriangleKernels reference = KernelsFor(KernelLevel::Reference);
@@ -113,15 +225,11 @@ template <class DrawTest> void CompareWithReference(DrawTest drawTest)
         auto expected = ClearedBuffers();
         auto actual = ClearedBuffers();
         for (int i = 0; i < TRIANGLES_PER_SEED; ++i) {
-            const GouraudTriangle tri = source.Next();
-            const std::uint32_t colour = source.Colour();
-            if (i % 2 == 0)
-                reference.flat(*expected, AsFlat(tri), {colour}, {});
-            else
-                reference.gouraud(*expected, tri, {}, {});
-            drawTest(*actual, tri, colour, i % 2 == 0);
-            const auto [first, end] = RowsOf(tri);
-            ASSERT_TRUE(SameFrame(*expected, *actual, first, end)) << Describe(seed, i, tri);
+            const Job job = NextJob(source, i);
+            Draw(reference, *expected, job, {});
+            drawTest(*actual, job);
+            const auto [first, end] = RowsOf(job.tri);
+            ASSERT_TRUE(SameFrame(*expected, *actual, first, end)) << Describe(seed, i, job);
         }
         ASSERT_TRUE(SameFrame(*expected, *actual)) << "seed " << seed;
     }
@@ -145,13 +253,7 @@ protected:
 TEST_P(SimdDifferential, EqualsReference)
 {
     const TriangleKernels simd = KernelsFor(GetParam().level);
-    CompareWithReference(
-        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
-            if (flat)
-                simd.flat(buffers, AsFlat(tri), {colour}, {});
-            else
-                simd.gouraud(buffers, tri, {}, {});
-        });
+    CompareWithReference([&](FrameBuffers& buffers, const Job& job) { Draw(simd, buffers, job, {}); });
 }
 
 // Bands of uneven heights, also empty and reaching past the frame, drawn with the active kernels.
@@ -159,16 +261,10 @@ TEST(TriangleDifferential, RowBandsEqualTheWholeFrame)
 {
     const int cuts[] = {-50, 0, 1, 37, 38, 299, 300, 301, 555, 599, 600, 700};
     const TriangleKernels active = ActiveKernels();
-    CompareWithReference(
-        [&](FrameBuffers& buffers, const GouraudTriangle& tri, std::uint32_t colour, bool flat) {
-            for (std::size_t b = 0; b + 1 < std::size(cuts); ++b) {
-                const RowRange band{cuts[b], cuts[b + 1]};
-                if (flat)
-                    active.flat(buffers, AsFlat(tri), {colour}, band);
-                else
-                    active.gouraud(buffers, tri, {}, band);
-            }
-        });
+    CompareWithReference([&](FrameBuffers& buffers, const Job& job) {
+        for (std::size_t b = 0; b + 1 < std::size(cuts); ++b)
+            Draw(active, buffers, job, {cuts[b], cuts[b + 1]});
+    });
 }
 
 // One-row triangles of every width from 1 to 40 at every alignment, over stored depths scattered around
@@ -189,13 +285,21 @@ TEST_P(SimdDifferential, EveryWidthOverScatteredDepths)
             const auto x0 = static_cast<std::int16_t>(100 + offset);
             const auto x1 = static_cast<std::int16_t>(x0 + width);
             const auto y = static_cast<std::int16_t>(row);
-            const GouraudTriangle tri{
-                {MakeGouraudVertex({x0, y}, -5, 0, 100, 255), MakeGouraudVertex({x1, y}, 6, 255, 30, 0),
-                 MakeGouraudVertex({x0, static_cast<std::int16_t>(y + 1)}, 0, 9, 9, 9)}};
+            Job job;
+            job.tri = {{MakeGouraudVertex({x0, y}, -5, 0, 100, 255),
+                        MakeGouraudVertex({x1, y}, 6, 255, 30, 0),
+                        MakeGouraudVertex({x0, static_cast<std::int16_t>(y + 1)}, 0, 9, 9, 9)}};
+            job.colour = 0xFF102030u;
+            // map coordinates that cross texel and row boundaries along the span, and wrap
+            const std::int16_t map[3][6] = {
+                {0, 7, 250, 260, 511, 3}, {40, 9, 300, 190, 520, 1}, {3, 3, 3, 3, 3, 3}};
+            std::copy(&map[0][0], &map[0][0] + 18, &job.map[0][0]);
             FrameBuffers* targets[] = {expected.get(), actual.get()};
             for (int level = 0; level < 2; ++level) {
-                kernels[level].flat(*targets[level], AsFlat(tri), {0xFF102030u}, {});
-                kernels[level].gouraud(*targets[level], tri, {}, {});
+                for (int filler = 0; filler < FILLERS; ++filler) {
+                    job.filler = static_cast<Filler>(filler);
+                    Draw(kernels[level], *targets[level], job, {});
+                }
             }
             ASSERT_TRUE(SameFrame(*expected, *actual, row, row + 1))
                 << "width " << width << ", offset " << offset;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame_check.h"
+#include "kernel_levels.h"
 #include "raster/triangle_kernels.h"
 
 namespace quorvex {
@@ -13,15 +14,8 @@ using test::ClearedBuffers;
 using test::Drawn;
 
 // The fixture draws through one kernel level, so every golden case pins the reference and the SIMD span.
-class FillerGolden : public ::testing::TestWithParam<KernelLevel> {
+class FillerGolden : public test::KernelLevelTest {
 protected:
-    void SetUp() override
-    {
-        if (!KernelLevelSupported(GetParam()))
-            GTEST_SKIP() << "kernel level not supported on this processor";
-        kernels = KernelsFor(GetParam());
-        buffers = ClearedBuffers();
-    }
     void Flat(ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, std::int16_t z0, std::int16_t z1,
               std::int16_t z2, std::uint32_t colour = 0xFF123456u, RowRange rows = {})
     {
@@ -38,9 +32,6 @@ protected:
             row += Drawn(*buffers, x, y) ? '#' : '.';
         return row;
     }
-
-    TriangleKernels kernels;
-    std::unique_ptr<FrameBuffers> buffers;
 };
 
 TEST_P(FillerGolden, SkipsBottomRowAndRightColumn)
@@ -188,22 +179,7 @@ TEST_P(FillerGolden, GouraudClippedSpanEndsIn255)
     EXPECT_FALSE(Drawn(*buffers, 299, 0));
 }
 
-std::string LevelName(const ::testing::TestParamInfo<KernelLevel>& level)
-{
-    switch (level.param) {
-    case KernelLevel::Reference:
-        return "Reference";
-    case KernelLevel::Sse2:
-        return "Sse2";
-    case KernelLevel::Avx2:
-        return "Avx2";
-    }
-    return "Unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden,
-                         ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden, test::ALL_KERNEL_LEVELS, test::LevelName);
 
 TEST(NamedFillers, GoThroughTheActiveKernels)
 {
