@@ -1,7 +1,9 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include "maps/height_map.h"
 #include "maps/tex_coords.h"
+#include "maps/textures.h"
 #include "model/built_in_meshes.h"
 #include "model/normals.h"
 #include "pipeline/render_frame.h"
@@ -43,6 +45,19 @@ void BakeLightMaps(Viewer& viewer)
     NormalizeLightDirections(viewer.lights);
     BuildSpotLightMap(viewer.lights, viewer.maps.spotLightMap);
     BuildSphereLightMap(viewer.lights, viewer.maps.sphereLightMap);
+}
+
+void BakeHeightMap(Viewer& viewer)
+{
+    BuildHeightMap(viewer.maps.heightMap, viewer.state.heightSource, viewer.maps.texture, viewer.random);
+}
+
+void PaintTexture(Viewer& viewer)
+{
+    if (viewer.state.textureKind == 0)
+        BuildStripeTexture(viewer.maps.texture);
+    else
+        BuildEmblemTexture(viewer.maps.texture);
 }
 
 std::string LoadSceneMesh(Viewer& viewer)
@@ -89,6 +104,10 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     std::string message = LoadSceneMesh(viewer);
     // The built-in lights; they are randomised only on request.
     BakeLightMaps(viewer);
+    // Noise first: the first height map needs no texture. The texture coordinates came with the mesh;
+    // they read nothing but the vertices, so taking them before the maps changes nothing.
+    BakeHeightMap(viewer);
+    BuildStripeTexture(viewer.maps.texture);
     return message;
 }
 

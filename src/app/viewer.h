@@ -51,6 +51,12 @@ void SeedRandom(Viewer& viewer);
 // Bakes both light maps from the light set, directions normalised first.
 void BakeLightMaps(Viewer& viewer);
 
+// The height map from the current heightSource; noise continues the generator's sequence.
+void BakeHeightMap(Viewer& viewer);
+
+// The texture of the current textureKind: the stripes or the emblem's wire-frame.
+void PaintTexture(Viewer& viewer);
+
 // Fills the model store with the current scene's mesh, then runs the mesh-change sequence. Returns the
 // reader's message when the loaded model's file is parsed (empty when it read cleanly).
 std::string LoadSceneMesh(Viewer& viewer);

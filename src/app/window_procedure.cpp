@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/presentation.h"
+#include "maps/tex_coords.h"
 #include "math/rounding.h"
 #include "model/write_3ds.h"
 #include "model/write_asc.h"
@@ -62,12 +63,17 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         break;
     case VK_F5:
         state.texCoordProjection = (state.texCoordProjection + 1) % 4;
+        GenerateTexCoords(viewer.model, state.texCoordProjection);
         break;
     case VK_F6:
         state.heightSource = (state.heightSource + 1) % 2;
+        BakeHeightMap(viewer);
         break;
     case VK_F7:
+        // The height map follows a new texture even when it is noise, which then draws afresh.
         state.textureKind = (state.textureKind + 1) % 2;
+        PaintTexture(viewer);
+        BakeHeightMap(viewer);
         break;
     case VK_F8:
         ExportModel(viewer);

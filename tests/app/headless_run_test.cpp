@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "platform/png_file.h"
 
 namespace {
 
@@ -81,6 +85,38 @@ TEST(HeadlessRun, DumpMapsWritesBothLightMaps)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"sphere-light-map.png", "spot-light-map.png"})
         EXPECT_EQ(PngSize(folder / name), std::make_pair(512u, 512u)) << name;
+    std::filesystem::remove_all(folder);
+}
+
+// The stripes as texture.png, and the noise height map as a grey PNG that the seed repeats.
+TEST(HeadlessRun, DumpMapsWritesTheTextureAndTheGreyHeightMap)
+{
+    const auto folder = TempPath("maps");
+    std::filesystem::remove_all(folder);
+    std::vector<std::uint32_t> heights[3];
+    const char* seeds[3] = {"5", "5", "6"};
+    for (int run = 0; run < 3; ++run) {
+        const auto dump = folder / std::to_string(run);
+        const Outcome outcome = RunProgram(std::string("--headless --scene emblem --seed ") + seeds[run] +
+                                           " --dump-maps '" + dump.string() + "'");
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+        std::vector<std::uint32_t> texture;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng((dump / "texture.png").string(), texture, width, height, error))
+            << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(512, 512));
+        for (int i = 0; i < 512 * 512; ++i)
+            ASSERT_EQ(texture[i], i % 32 < 16 ? 0xFFFFFFu : 0xFF0000u) << i;
+        ASSERT_TRUE(quorvex::LoadPng((dump / "height-map.png").string(), heights[run], width, height, error))
+            << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(512, 512));
+        for (std::uint32_t grey : heights[run])
+            ASSERT_EQ(grey, (grey & 0xFF) * 0x010101u);
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_NE(heights[0], heights[2]);
+    EXPECT_NE(std::count(heights[0].begin(), heights[0].end(), heights[0][0]), 512 * 512) << "not noise";
     std::filesystem::remove_all(folder);
 }
 

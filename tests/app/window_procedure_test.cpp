@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+#include "maps/height_map.h"
+#include "maps/tex_coords.h"
+#include "maps/textures.h"
+
 using namespace quorvex;
 
 namespace {
@@ -222,4 +226,104 @@ TEST(WindowProcedure, SceneChangeDuringRightDragKeepsTheOffset)
     EXPECT_EQ(run.state().bodyMoveDrag, 1); // the release outside the lathe scene is ignored
     EXPECT_EQ(run.state().dragOffset[0], 20);
     EXPECT_EQ(run.state().dragOffset[1], 10);
+}
+
+namespace {
+
+// The generator's state one draw earlier: undo the rotation right by 3, then the add.
+std::uint16_t StateBefore(std::uint16_t state)
+{
+    const std::uint16_t rotated = static_cast<std::uint16_t>(state << 3 | state >> 13);
+    return static_cast<std::uint16_t>(rotated - 0x9248);
+}
+
+std::unique_ptr<HeightMap> HeightsFrom(std::uint8_t source, const TextureMap& texture, RandomGenerator random)
+{
+    auto heights = std::make_unique<HeightMap>();
+    BuildHeightMap(*heights, source, texture, random);
+    return heights;
+}
+
+::testing::AssertionResult SameTexCoords(const ModelStore& a, const ModelStore& b)
+{
+    for (std::size_t i = 0; i < a.vertexCount; ++i)
+        if (a.texCoords[i].u != b.texCoords[i].u || a.texCoords[i].v != b.texCoords[i].v)
+            return ::testing::AssertionFailure()
+                   << "vertex " << i << ": (" << a.texCoords[i].u << ", " << a.texCoords[i].v << ") and ("
+                   << b.texCoords[i].u << ", " << b.texCoords[i].v << ")";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The stripes, and a noise height map that took the generator's last 512 * 512 draws of the start-up.
+TEST(WindowProcedure, StartUpPaintsTheStripesAfterANoiseHeightMap)
+{
+    Session run;
+    auto stripes = std::make_unique<TextureMap>();
+    BuildStripeTexture(*stripes);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+    RandomGenerator before = run.viewer->random;
+    for (int i = 0; i < TEXTURE_SIZE * TEXTURE_SIZE; ++i)
+        before.state = StateBefore(before.state);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *stripes, before)->heights);
+
+    Session again; // the same seed repeats it
+    EXPECT_EQ(again.viewer->maps.heightMap.heights, run.viewer->maps.heightMap.heights);
+}
+
+TEST(WindowProcedure, F5RebuildsTheTextureCoordinatesByTheNextProjection)
+{
+    Session run;
+    auto expected = std::make_unique<ModelStore>(run.viewer->model);
+    for (std::uint8_t projection : {1, 2, 3, 0}) {
+        SCOPED_TRACE(int{projection});
+        run.Script("key F5", 1);
+        ASSERT_EQ(run.state().texCoordProjection, projection);
+        GenerateTexCoords(*expected, projection);
+        EXPECT_TRUE(SameTexCoords(run.viewer->model, *expected));
+    }
+    // Projection 0 and 3 differ on the emblem, so a key that skipped the rebuild would show.
+    GenerateTexCoords(*expected, 3);
+    EXPECT_NE(expected->texCoords[0].u, run.viewer->model.texCoords[0].u);
+}
+
+// F6 switches the source and rebuilds the heights; the texture stays as it is.
+TEST(WindowProcedure, F6RebuildsTheHeightMapFromTheOtherSource)
+{
+    Session run;
+    const auto stripes = std::make_unique<TextureMap>(run.viewer->maps.texture);
+    run.Script("key F6", 1);
+    EXPECT_EQ(run.state().heightSource, HEIGHT_FROM_TEXTURE);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *stripes, {})->heights);
+    const RandomGenerator before = run.viewer->random;
+    run.Script("key F6", 1);
+    EXPECT_EQ(run.state().heightSource, HEIGHT_FROM_NOISE);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *stripes, before)->heights);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+}
+
+// F7 paints the other texture and then always rebuilds the heights: noise draws afresh, brightness follows
+// the new texture. The texture coordinates do not change.
+TEST(WindowProcedure, F7PaintsTheOtherTextureThenRebuildsTheHeightMap)
+{
+    Session run;
+    const auto stripes = std::make_unique<TextureMap>(run.viewer->maps.texture);
+    auto emblem = std::make_unique<TextureMap>();
+    BuildEmblemTexture(*emblem);
+    const auto shown = std::make_unique<ModelStore>(run.viewer->model);
+
+    RandomGenerator before = run.viewer->random;
+    run.Script("key F7", 1);
+    EXPECT_EQ(run.state().textureKind, 1);
+    EXPECT_EQ(run.viewer->maps.texture.texels, emblem->texels);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *emblem, before)->heights);
+
+    run.Script("key F6\nkey F7", 2);
+    EXPECT_EQ(run.state().textureKind, 0);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *stripes, {})->heights);
+    run.Script("key F7", 1);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *emblem, {})->heights);
+    EXPECT_TRUE(SameTexCoords(run.viewer->model, *shown));
 }
