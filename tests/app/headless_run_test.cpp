@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -208,4 +209,114 @@ TEST(HeadlessRun, WithoutDisplayTheWindowedProgramSaysSoAndExitsOne)
     const Outcome run = RunProgram("--scene emblem --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("cannot open display"), std::string::npos) << run.output;
+}
+
+namespace {
+
+// The frame part of a screenshot (client rows 30 to 629) as the pixels of a mapped mode show them.
+struct MappedShot {
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, 900 a row
+    std::vector<std::uint32_t> spots;  // the spot light map the run baked
+};
+
+MappedShot ShootMappedMode(int mode)
+{
+    const auto folder = TempPath("mode" + std::to_string(mode));
+    std::filesystem::remove_all(folder);
+    const auto shot = folder / "shot.png";
+    const Outcome run =
+        RunProgram("--headless --scene emblem --frames 3 --seed 11 --mode " + std::to_string(mode) +
+                   " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    MappedShot result;
+    int width = 0, height = 0;
+    std::string error;
+    EXPECT_TRUE(quorvex::LoadPng(shot.string(), result.pixels, width, height, error)) << error;
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+    result.pixels.erase(result.pixels.begin(),
+                        result.pixels.begin() + std::min<std::size_t>(30 * 900, result.pixels.size()));
+    EXPECT_TRUE(
+        quorvex::LoadPng((folder / "spot-light-map.png").string(), result.spots, width, height, error))
+        << error;
+    std::filesystem::remove_all(folder);
+    return result;
+}
+
+std::uint32_t ModulateRgb(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) / 256) << shift;
+    return out;
+}
+
+bool RedOnly(std::uint32_t p)
+{
+    return (p & 0xFFFF) == 0;
+}
+
+// The mean difference of horizontally neighbouring drawn pixels on the same kind of stripe: the bump
+// relief makes it large, the smooth light spots small.
+double Roughness(const std::vector<std::uint32_t>& pixels)
+{
+    double sum = 0;
+    long pairs = 0;
+    for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+        const std::uint32_t a = pixels[i], b = pixels[i + 1];
+        if ((i + 1) % 900 == 0 || a == 0 || b == 0 || RedOnly(a) != RedOnly(b))
+            continue;
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        ++pairs;
+    }
+    return pairs == 0 ? 0.0 : sum / pairs;
+}
+
+} // namespace
+
+// Modes 4, 7 and 8 on the emblem. Bump mapping shows texels of the spot light map only, rippled by the
+// height map. Double texturing shows the stripes (red stripes keep only red) lit by the smooth spots.
+// Bump and texture show the stripes lit by the rippled spots.
+TEST(HeadlessRun, BumpAndDoubleTexturedModesShowWhatTheyPromise)
+{
+    const MappedShot bump = ShootMappedMode(4), doubled = ShootMappedMode(7), both = ShootMappedMode(8);
+    ASSERT_FALSE(bump.pixels.empty() || doubled.pixels.empty() || both.pixels.empty());
+    std::vector<std::uint32_t> lit; // a spot texel times a white or a red stripe texel
+    for (std::uint32_t spot : bump.spots) {
+        lit.push_back(ModulateRgb(spot, 0xFFFFFF));
+        lit.push_back(ModulateRgb(spot, 0xFF0000));
+    }
+    std::sort(lit.begin(), lit.end());
+    std::vector<std::uint32_t> spots = bump.spots;
+    std::sort(spots.begin(), spots.end());
+    const auto in = [](const std::vector<std::uint32_t>& set, std::uint32_t p) {
+        return std::binary_search(set.begin(), set.end(), p);
+    };
+    struct Check {
+        const char* name;
+        const MappedShot& shot;
+        const std::vector<std::uint32_t>& colours;
+        bool striped;
+    };
+    const Check checks[] = {
+        {"bump", bump, spots, false}, {"double", doubled, lit, true}, {"both", both, lit, true}};
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.name);
+        long drawn = 0, red = 0, foreign = 0;
+        for (std::uint32_t p : c.shot.pixels) {
+            if (p == 0)
+                continue;
+            ++drawn;
+            red += RedOnly(p);
+            foreign += !in(c.colours, p);
+        }
+        EXPECT_GT(drawn, 50000);
+        EXPECT_EQ(foreign, 0);
+        if (c.striped) {
+            EXPECT_GT(red, drawn / 4);
+            EXPECT_LT(red, drawn * 3 / 4);
+        }
+    }
+    EXPECT_GT(Roughness(bump.pixels), 2 * Roughness(doubled.pixels));
+    EXPECT_GT(Roughness(both.pixels), 2 * Roughness(doubled.pixels));
 }
