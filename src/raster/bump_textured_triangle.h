@@ -24,18 +24,18 @@ struct BumpTexturedStep {
     };
     static Divisor MakeDivisor(std::int32_t d)
     {
-        const float single = static_cast<float>(d);
+        const float single = ToFloat(d);
         return {single, single / 255.0f};
     }
     static Fixed8 Edge(int attribute, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         const std::int32_t diff =
             attribute <= 0 ? static_cast<std::int16_t>(aQ - aP) : WidenedDifference(aP, aQ);
-        return RoundToInt32(static_cast<float>(diff) / dy.rows255);
+        return RoundToInt32(ToFloat(diff) / dy.rows255);
     }
     static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n)
     {
-        return RoundToInt32(static_cast<float>(diff) / n.single);
+        return RoundToInt32(ToFloat(diff) / n.single);
     }
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
@@ -58,12 +58,11 @@ struct BumpTexturedFill {
     using Step = BumpTexturedStep;
     using XStep = BumpTexturedStep;
     using Constants = BumpTexturedMaps;
-    // A light read that left the light map is black whatever the texel, so the texture is not read.
+    // A light read that left the light map is black, and black times any texel is black, so the texel is
+    // read whatever the light: the two reads then overlap instead of waiting on each other.
     static std::uint32_t Shade(const Fixed8* a, const Constants& k)
     {
         const std::uint32_t light = BumpLightLookup(a[U], a[V], a[LU], a[LV], k.bump);
-        if (light == 0)
-            return 0;
         return ModulateTexels(light, k.texture[MapElement(a[TU], a[TV])]);
     }
 };

@@ -31,20 +31,20 @@ struct MapCoordStep {
     };
     static Divisor MakeDivisor(std::int32_t d)
     {
-        const float single = static_cast<float>(d);
+        const float single = ToFloat(d);
         return {d, single, 255.0f * (1.0f / single)};
     }
     static Fixed8 Edge(int attribute, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         if (attribute <= 0)
             return TruncatingStep::Edge(attribute, aP, aQ, dy.whole);
-        return RoundToInt32(static_cast<float>(WidenedDifference(aP, aQ)) * dy.factor);
+        return RoundToInt32(ToFloat(WidenedDifference(aP, aQ)) * dy.factor);
     }
     static Fixed8 Span(int attribute, Fixed8 diff, const Divisor& n)
     {
         if (attribute <= 0)
             return TruncatingStep::Span(attribute, diff, n.whole);
-        return RoundToInt32(static_cast<float>(diff) / n.single);
+        return RoundToInt32(ToFloat(diff) / n.single);
     }
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
@@ -73,9 +73,10 @@ inline std::uint32_t BumpLightLookup(Fixed8 u, Fixed8 v, Fixed8 lu, Fixed8 lv, c
     // |lu >> 8| < 2^23 and each difference within +-255, so neither sum overflows.
     const std::int32_t column = (lu >> 8) + (left - right);
     const std::int32_t row = (lv >> 8) + (up - down);
-    if (static_cast<std::uint32_t>(column) >= MAP_SIZE || static_cast<std::uint32_t>(row) >= MAP_SIZE)
-        return 0;
-    return maps.lightMap[row * MAP_SIZE + column];
+    // Without a branch, so that a span's reads overlap: outside the map, texel 0 is read and cleared.
+    const bool inside = ((column | row) & ~(MAP_SIZE - 1)) == 0; // both 0..511, negatives excluded
+    const std::uint32_t texel = maps.lightMap[inside ? row * MAP_SIZE + column : 0];
+    return inside ? texel : 0;
 }
 
 // Attributes depth, u, v (height-map coordinate), lu, lv (light-map coordinate), all 24.8 on the sides

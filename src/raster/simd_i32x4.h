@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "math/rounding.h"
 
@@ -20,6 +21,10 @@ struct I32x4 {
 inline I32x4 operator+(I32x4 a, I32x4 b)
 {
     return {_mm_add_epi32(a.v, b.v)};
+}
+inline I32x4 operator-(I32x4 a, I32x4 b)
+{
+    return {_mm_sub_epi32(a.v, b.v)};
 }
 inline I32x4 operator&(I32x4 a, I32x4 b)
 {
@@ -61,6 +66,11 @@ inline I32x4 CompareLess(I32x4 a, I32x4 b)
 {
     return {_mm_cmplt_epi32(a.v, b.v)};
 }
+// All ones in lanes where a == b.
+inline I32x4 CompareEqual(I32x4 a, I32x4 b)
+{
+    return {_mm_cmpeq_epi32(a.v, b.v)};
+}
 // One bit per byte of the mask: 0 when no lane is set, ALL_LANES when every lane is.
 inline int ByteMask(I32x4 mask)
 {
@@ -97,6 +107,26 @@ inline I32x4 Gather(const std::uint32_t* base, I32x4 index)
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
     return {_mm_setr_epi32(static_cast<std::int32_t>(base[at[0]]), static_cast<std::int32_t>(base[at[1]]),
                            static_cast<std::int32_t>(base[at[2]]), static_cast<std::int32_t>(base[at[3]]))};
+}
+
+// Lane i: base[index lane i], a byte widened without sign.
+inline I32x4 GatherBytes(const std::uint8_t* base, I32x4 index)
+{
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
+    return {_mm_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]])};
+}
+
+// Lane i: the four bytes from base + index lane i on, as one little-endian word; the caller keeps every
+// index at least 4 bytes before the table's end.
+inline I32x4 GatherWords(const std::uint8_t* base, I32x4 index)
+{
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
+    std::int32_t word[4];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&word[i], base + at[i], 4);
+    return {_mm_setr_epi32(word[0], word[1], word[2], word[3])};
 }
 
 // floor(a_k * b_k / 256) for each of the sixteen bytes: widened to 16 bits, the low 16 bits of each

@@ -9,7 +9,6 @@ TriangleKernels ReferenceKernels()
 {
     TriangleKernels kernels{&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
     kernels.doubleTextured = &FillTriangle<DoubleTexturedFill>;
-    // The bump fillers draw one pixel at a time on every level.
     kernels.bump = &FillTriangle<BumpFill>;
     kernels.bumpTextured = &FillTriangle<BumpTexturedFill>;
     return kernels;
@@ -67,11 +66,15 @@ TriangleKernels KernelsFor(KernelLevel level)
         kernels.flat = Sse2FlatKernels().flat;
         kernels.gouraud = Sse2GouraudKernels().gouraud;
         kernels.doubleTextured = Sse2DoubleTexturedKernels().doubleTextured;
+        kernels.bump = Sse2BumpKernels().bump;
+        kernels.bumpTextured = Sse2BumpTexturedKernels().bumpTextured;
     }
     if (level == KernelLevel::Avx2) {
         kernels.flat = Avx2FlatKernels().flat;
         kernels.gouraud = Avx2GouraudKernels().gouraud;
         kernels.doubleTextured = Avx2DoubleTexturedKernels().doubleTextured;
+        kernels.bump = Avx2BumpKernels().bump;
+        kernels.bumpTextured = Avx2BumpTexturedKernels().bumpTextured;
     }
 #endif
     (void)level;

@@ -43,10 +43,14 @@ bool UseKernelLevel(KernelLevel level);
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
 TriangleKernels Sse2DoubleTexturedKernels();
+TriangleKernels Sse2BumpKernels();
+TriangleKernels Sse2BumpTexturedKernels();
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
 TriangleKernels Avx2GouraudKernels();
 TriangleKernels Avx2DoubleTexturedKernels();
+TriangleKernels Avx2BumpKernels();
+TriangleKernels Avx2BumpTexturedKernels();
 #endif
 
 } // namespace quorvex
