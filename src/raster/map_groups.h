@@ -2,6 +2,8 @@
 // *_avx2.cpp files include this.
 #pragma once
 
+#include <algorithm>
+
 #include "raster/bump_textured_triangle.h"
 #include "raster/bump_triangle.h"
 #include "raster/double_textured_triangle.h"
@@ -24,30 +26,61 @@ template <class L> struct MapLanes {
     // MapElement: the linear index modulo 512 * 512
     static V Elements(V u, V v) { return Linear(u, v) & Mask(); }
 
-    // BumpLightLookup. Lanes whose displaced read leaves the light map read its first texel and are
-    // then cleared to black.
-    static V BumpLight(V u, V v, V lu, V lv, const BumpMaps& maps)
+    // Whether the lanes all lie within [lo, lo + width), lo the smaller of the first and the last lane
+    // (the ends of the group when its lanes step through one row of a map); their offsets from lo.
+    static bool Window(V e, std::int32_t width, std::int32_t& lo, V& offset)
     {
-        const V i = Elements(u, v);
-        const V byte = L::Broadcast(0xFF);
-        V left, right, up, down;
+        lo = std::min(FirstLane(e), LastLane(e));
+        offset = e - L::Broadcast(lo);
+        const V within = CompareLess(L::Broadcast(-1), offset) & CompareLess(offset, L::Broadcast(width));
+        return PassBits(within) == L::ALL_PASS;
+    }
+
+    // The four height neighbours of elements i (0 .. 262143), each at its index modulo 512 * 512.
+    static void Neighbours(const std::uint8_t* heights, V i, V& left, V& right, V& up, V& down)
+    {
+        // Where the lane type can shuffle bytes and the lanes lie within 14 consecutive texels away from
+        // the map's first and last row: three 16-byte windows (the row, the rows above and below) hold
+        // every neighbour.
+        if constexpr (requires(V a) { ShuffleBytes(heights, a); }) {
+            std::int32_t lo;
+            V offset;
+            if (Window(i, 14, lo, offset) && lo >= MAP_SIZE + 1 &&
+                lo + MAP_SIZE + 15 <= static_cast<std::int32_t>(MAP_INDEX_MASK)) {
+                const std::uint8_t* row = heights + lo - 1; // byte k of the window: texel lo - 1 + k
+                left = ShuffleBytes(row, offset);
+                right = ShuffleBytes(row, offset + L::Broadcast(2));
+                up = ShuffleBytes(row - MAP_SIZE, offset + L::Broadcast(1));
+                down = ShuffleBytes(row + MAP_SIZE, offset + L::Broadcast(1));
+                return;
+            }
+        }
         // Away from the map's first and last row no neighbour wraps, and one word read at i - 1 holds
         // both the left and the right neighbour (bytes 0 and 2): three reads a lane instead of four.
+        const V byte = L::Broadcast(0xFF);
         const V fromRow1 = i - L::Broadcast(MAP_SIZE); // in 0 .. 261116 for the interior
         const V interior = CompareLess(L::Broadcast(-1), fromRow1) &
                            CompareLess(fromRow1, L::Broadcast(MAP_INDEX_MASK + 1 - 2 * MAP_SIZE - 3));
         if (PassBits(interior) == L::ALL_PASS) {
-            const V sides = GatherWords(maps.heights, i - L::Broadcast(1));
+            const V sides = GatherWords(heights, i - L::Broadcast(1));
             left = sides & byte;
             right = ShiftRightLogical<16>(sides) & byte;
-            up = GatherWords(maps.heights, fromRow1) & byte;
-            down = GatherWords(maps.heights, i + L::Broadcast(MAP_SIZE)) & byte;
+            up = GatherWords(heights, fromRow1) & byte;
+            down = GatherWords(heights, i + L::Broadcast(MAP_SIZE)) & byte;
         } else {
-            left = GatherBytes(maps.heights, (i - L::Broadcast(1)) & Mask());
-            right = GatherBytes(maps.heights, (i + L::Broadcast(1)) & Mask());
-            up = GatherBytes(maps.heights, fromRow1 & Mask());
-            down = GatherBytes(maps.heights, (i + L::Broadcast(MAP_SIZE)) & Mask());
+            left = GatherBytes(heights, (i - L::Broadcast(1)) & Mask());
+            right = GatherBytes(heights, (i + L::Broadcast(1)) & Mask());
+            up = GatherBytes(heights, fromRow1 & Mask());
+            down = GatherBytes(heights, (i + L::Broadcast(MAP_SIZE)) & Mask());
         }
+    }
+
+    // BumpLightLookup. Lanes whose displaced read leaves the light map read its first texel and are
+    // then cleared to black.
+    static V BumpLight(V u, V v, V lu, V lv, const BumpMaps& maps)
+    {
+        V left, right, up, down;
+        Neighbours(maps.heights, Elements(u, v), left, right, up, down);
         const V column = ShiftRightArithmetic<8>(lu) + (left - right);
         const V row = ShiftRightArithmetic<8>(lv) + (up - down);
         // Both inside 0..511 exactly when neither has a bit above the lowest nine (negatives included).

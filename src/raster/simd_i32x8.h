@@ -131,6 +131,24 @@ inline I32x8 GatherWords(const std::uint8_t* base, I32x8 index)
     return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index.v, 1)};
 }
 
+inline std::int32_t FirstLane(I32x8 a)
+{
+    return _mm256_cvtsi256_si32(a.v);
+}
+inline std::int32_t LastLane(I32x8 a)
+{
+    return _mm256_extract_epi32(a.v, 7);
+}
+
+// Lane i: byte index lane i (0..15) of the sixteen bytes from p on, widened without sign.
+inline I32x8 ShuffleBytes(const std::uint8_t* p, I32x8 index)
+{
+    const __m256i window = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    // a control byte with its top bit set gives 0: bytes 1 to 3 of every lane
+    return {_mm256_shuffle_epi8(window,
+                                _mm256_or_si256(index.v, _mm256_set1_epi32(static_cast<int>(0x80808000u))))};
+}
+
 // floor(a_k * b_k / 256) for each of the 32 bytes, as the SSE2 version does it per 128-bit half.
 inline I32x8 ModulateBytes(I32x8 a, I32x8 b)
 {

@@ -307,6 +307,44 @@ TEST_P(SimdDifferential, EveryWidthOverScatteredDepths)
     }
 }
 
+// Spans whose height-map coordinates step slowly along one row, forwards and backwards, starting on and
+// around the map's first and last rows and columns: the groups read their neighbours from windows of the
+// rows, or one by one where a neighbour wraps.
+TEST_P(SimdDifferential, HeightReadsAroundTheMapsEdges)
+{
+    const TriangleKernels kernels[] = {KernelsFor(KernelLevel::Reference), KernelsFor(GetParam().level)};
+    auto expected = ClearedBuffers();
+    auto actual = ClearedBuffers();
+    const int rows[] = {0, 1, 2, 509, 510, 511};
+    const int columns[] = {0, 1, 2, 5, 490, 496, 497, 505, 511};
+    int y = 0;
+    for (int v : rows) {
+        for (int u : columns) {
+            for (int reverse = 0; reverse < 2; ++reverse, y = (y + 1) % FRAME_HEIGHT) {
+                const auto py = static_cast<std::int16_t>(y);
+                Job job;
+                job.tri = {{MakeGouraudVertex({10, py}, 0, 0, 0, 0), MakeGouraudVertex({34, py}, 0, 0, 0, 0),
+                            MakeGouraudVertex({10, static_cast<std::int16_t>(y + 1)}, 0, 0, 0, 0)}};
+                const auto u0 = static_cast<std::int16_t>(reverse ? u + 20 : u);
+                const auto u1 = static_cast<std::int16_t>(reverse ? u : u + 20);
+                const auto v0 = static_cast<std::int16_t>(v);
+                const std::int16_t map[3][6] = {
+                    {u0, v0, 250, 260, u0, v0}, {u1, v0, 262, 250, u1, v0}, {0, 0, 0, 0, 0, 0}};
+                std::copy(&map[0][0], &map[0][0] + 18, &job.map[0][0]);
+                FrameBuffers* targets[] = {expected.get(), actual.get()};
+                for (int level = 0; level < 2; ++level) {
+                    for (Filler filler : {Filler::Bump, Filler::BumpTextured}) {
+                        job.filler = filler;
+                        Draw(kernels[level], *targets[level], job, {});
+                    }
+                }
+                ASSERT_TRUE(SameFrame(*expected, *actual, y, y + 1))
+                    << "row " << v << ", column " << u << (reverse ? ", backwards" : "");
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, SimdDifferential, ::testing::ValuesIn(SIMD_LEVELS),
                          [](const ::testing::TestParamInfo<SimdLevel>& level) { return level.param.name; });
 
