@@ -17,9 +17,8 @@ struct DoubleTexturedFillAvx2 : DoubleTexturedFill {};
 struct BumpFillAvx2 : BumpFill {};
 struct BumpTexturedFillAvx2 : BumpTexturedFill {};
 
-// A group gathers every lane's texels, so the last one to seven pixels cost less one at a time.
 template <class F, template <class> class Pixels>
-constexpr auto MAP_KERNEL = &FillTriangle<F, avx2::ReferenceTailSpan<F, Pixels<avx2::ReferenceTailLanes>>>;
+constexpr auto MAP_KERNEL = &FillTriangle<F, avx2::GroupSpan<F, Pixels<avx2::Lanes>>>;
 
 } // namespace
 

@@ -6,31 +6,19 @@
 
 namespace quorvex::avx2 {
 
-// Eight pixels per group, the last one to seven through the reference: for fillers whose group costs
-// more than a few pixels drawn one at a time (the map fillers gather every lane's texels).
-struct ReferenceTailLanes {
+// Eight pixels per group; the last one to seven go through one masked group rather than the reference,
+// which would cost more than the whole group on the short spans of real frames.
+struct Lanes {
     using V = I32x8;
     static constexpr std::int32_t COUNT = 8;
     static constexpr int ALL_PASS = ALL_LANES;
+    static constexpr bool MaskedTail = true;
     static V Ramp(Fixed8 start, Fixed8 step) { return avx2::Ramp(start, step); }
     static V Broadcast(std::int32_t a) { return avx2::Broadcast(a); }
     static V Load(const std::int32_t* p) { return LoadUnaligned(p); }
-};
-
-// Eight pixels per group; the last one to seven go through one masked group rather than the reference,
-// which would cost more than the whole group on the short spans of real frames.
-struct Lanes : ReferenceTailLanes {
-    static constexpr bool MaskedTail = true;
     static V FirstLanes(std::int32_t count) { return avx2::FirstLanes(count); }
 };
 
 template <Filler F, class Shade> using GroupSpan = quorvex::GroupSpan<F, Shade, Lanes>;
-// Without the depth-first test: every span divides out all its attributes before it draws.
-template <Filler F, class Shade> struct ReferenceTailSpan {
-    static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
-    {
-        quorvex::GroupSpan<F, Shade, ReferenceTailLanes>::Draw(s, k, buffers);
-    }
-};
 
 } // namespace quorvex::avx2
