@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "../bench_meshes.h"
+#include "maps/tex_coords.h"
+#include "maps/textures.h"
 #include "pipeline/render_frame.h"
 #include "raster/triangle_kernels.h"
 
@@ -25,7 +27,7 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
         break;
     }
     bench::PrepareMesh(*model);
-    GenerateTexCoords(*model, 0);
+    GenerateTexCoords(*model, 0); // as at start-up: the planar projection, the stripes, the noise heights
     const auto maps = bench::StartMaps();
     auto buffers = std::make_unique<FrameBuffers>();
     FrameView view;
@@ -70,6 +72,13 @@ BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 30
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineEmblem300, ModeSimpleLine, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineSphere65535, ModeSimpleLine, Scene::Sphere, 300.0f);
+// The depth-tested lines, one per face.
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineEmblem300, ModeGouraudLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineEmblem300, ModeEnvironmentLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineEmblem300, ModeTexturedLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineSphere65535, ModeGouraudLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineSphere65535, ModeEnvironmentLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineSphere65535, ModeTexturedLine, Scene::Sphere, 300.0f);
 
 BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpEmblemReference, ModeBump, Scene::Emblem, KernelLevel::Reference);
 BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpEmblemSse2, ModeBump, Scene::Emblem, KernelLevel::Sse2);

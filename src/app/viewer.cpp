@@ -2,10 +2,11 @@
 #include "app/viewer.h"
 
 #include "maps/height_map.h"
-#include "maps/tex_coords.h"
+#include "maps/mesh_change.h"
 #include "maps/textures.h"
 #include "model/built_in_meshes.h"
-#include "model/normals.h"
+#include "modeler/lathe_bodies.h"
+#include "modeler/sweep_tubes.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -20,17 +21,9 @@ void SeedRandom(Viewer& viewer)
     viewer.random.state = viewer.seed ? *viewer.seed : FreeRunningSeed();
 }
 
-namespace {
+static_assert(PROFILE_PANEL_SIZE == PANEL_SIZE, "the panel is shown 1:1");
 
-// Normalisation first: the normals and texture coordinates are taken from the unit-sized mesh.
-void RunMeshChangeSequence(Viewer& viewer)
-{
-    ModelStore& model = viewer.model;
-    NormalizeToUnit(model.vertices.data(), model.vertexCount);
-    ComputeFaceNormals(model);
-    ComputeVertexNormals(model);
-    GenerateTexCoords(model, viewer.state.texCoordProjection);
-}
+namespace {
 
 void ClearMesh(ModelStore& model)
 {
@@ -71,20 +64,39 @@ std::string LoadSceneMesh(Viewer& viewer)
         LoadTetrahedron(viewer.model);
         break;
     case SceneLoadedModel:
-        // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh.
+        // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh (and
+        // the main loop asks for a file).
         if (viewer.file.loaded)
-            message = ReadModel(viewer.file.kind, viewer.file.bytes, viewer.model).message;
-        else
+            message = ReadModel(viewer.file.kind, viewer.file.bytes.Span(), viewer.model).message;
+        else {
             ClearMesh(viewer.model);
+            viewer.modelWanted = true;
+        }
         break;
     case SceneLathe:
+        BuildLatheScene(viewer);
+        break;
     case SceneSweep:
-        // TODO(modeler): the modeler scenes show nothing until their builders exist.
-        ClearMesh(viewer.model);
+        BuildSweepScene(viewer);
         break;
     }
-    RunMeshChangeSequence(viewer);
+    // Once more after the modeler builders' own sequence; its factor is not kept.
+    RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
     return message;
+}
+
+void BuildLatheScene(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    RedrawProfilePanel(viewer.modeler, viewer.panel);
+    state.modelerScale = BuildLatheBodies(viewer.modeler, {state.bodyAngles, state.bodyPositions},
+                                          state.texCoordProjection, viewer.model);
+}
+
+void BuildSweepScene(Viewer& viewer)
+{
+    RedrawProfilePanel(viewer.modeler, viewer.panel);
+    BuildSweepTubes(viewer.modeler, viewer.state.texCoordProjection, viewer.model);
 }
 
 std::string StartUp(Viewer& viewer, const StartSettings& settings)
@@ -101,6 +113,7 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     viewer.seed = settings.seed;
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
+    RandomizeProfileNodes(viewer.modeler, viewer.random);
     std::string message = LoadSceneMesh(viewer);
     // The built-in lights; they are randomised only on request.
     BakeLightMaps(viewer);
@@ -134,7 +147,11 @@ void DrawPass(Viewer& viewer)
         state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
     else if (state.autoRotationAxis == 1)
         state.rotationX = (state.rotationX + state.autoRotationStep) & 255;
-    PresentFrame(viewer.buffers, IsModelerScene(state.sceneKind), nullptr,
+    const bool modelerScene = IsModelerScene(state.sceneKind);
+    // Redrawn every frame in the modeler scenes, between the copy of the frame and that of the panel.
+    if (modelerScene)
+        RedrawProfilePanel(viewer.modeler, viewer.panel);
+    PresentFrame(viewer.buffers, modelerScene, modelerScene ? viewer.panel.pixels.data() : nullptr,
                  viewer.captions.images[state.renderMode], viewer.client);
 }
 

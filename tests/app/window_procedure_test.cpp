@@ -1,5 +1,6 @@
 // The key table, the scene sequence and the modeler drags, driven by event scripts through the main loop.
 #include "app/main_loop.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,7 @@ using namespace quorvex;
 
 namespace {
 
-struct Session {
-    std::unique_ptr<Viewer> viewer = CreateViewer();
-
-    explicit Session(SceneKind scene = SceneEmblem, RenderMode mode = ModeNodes)
-    {
-        StartSettings settings;
-        settings.scene = scene;
-        settings.mode = mode;
-        settings.seed = 1;
-        StartUp(*viewer, settings);
-    }
-
-    // Runs the script's messages, one per pass, and stops after the given number of passes.
-    void Script(const char* text, std::uint64_t passes)
-    {
-        EventScript script;
-        const ScriptParseResult parsed = ParseEventScript(text, script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        HeadlessIo io;
-        RunMainLoop(*viewer, script, io, passes);
-    }
-
-    AppState& state() { return viewer->state; }
-};
+using test::Session;
 
 float MaxAbsCoordinate(const ModelStore& model)
 {
@@ -66,8 +44,8 @@ TEST(WindowProcedure, SceneSequenceBuildsEachSceneAndReturnsAfterFive)
     const struct {
         SceneKind scene;
         std::uint16_t vertices, faces;
-    } steps[] = {{SceneEmblem, 76, 108}, {SceneTetrahedron, 4, 4}, {SceneLathe, 0, 0},
-                 {SceneSweep, 0, 0},     {SceneLoadedModel, 0, 0}, {SceneEmblem, 76, 108}};
+    } steps[] = {{SceneEmblem, 76, 108},  {SceneTetrahedron, 4, 4}, {SceneLathe, 768, 1440},
+                 {SceneSweep, 720, 1248}, {SceneLoadedModel, 0, 0}, {SceneEmblem, 76, 108}};
     for (const auto& step : steps) {
         SCOPED_TRACE(static_cast<int>(step.scene));
         run.Script("key F2", 1);
@@ -192,30 +170,38 @@ TEST(WindowProcedure, RightDragMovesTheBodyInItsOwnUnits)
     AppState& s = run.state();
     s.autoRotationStep = 0;
     s.scale = 2.0f;
-    s.modelerScale = 0.5f;
+    // The offset divided by scale and by the factor of the last lathe build (each move rebuilds, so it
+    // is read just before the release), rounded to the nearest integer.
+    const auto units = [&](double d) {
+        return static_cast<std::int32_t>(std::nearbyint(d / 2.0 / s.modelerScale));
+    };
     run.Script("rdown 100 100\nmove 150 130", 2);
     EXPECT_EQ(s.bodyMoveDrag, 1);
     EXPECT_EQ(s.dragOffset[0], 50);
     EXPECT_EQ(s.dragOffset[1], 30);
+    const std::int32_t first[3] = {units(50), units(30), 0};
+    ASSERT_GT(first[0], 1000) << "the lathe's unit scaling makes a pixel many profile units";
     run.Script("rup 150 130", 1);
     EXPECT_EQ(s.bodyMoveDrag, 0);
     EXPECT_EQ(s.dragOffset[0], 0);
-    // Unrotated: the offset divided by scale and by modelerScale.
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][1], 30);
-    EXPECT_EQ(s.bodyPositions[0][2], 0);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][1], first[1]);
+    EXPECT_EQ(s.bodyPositions[0][2], first[2]);
+    EXPECT_EQ(s.bodyPositions[1][0], 0); // only the selected body moves
 
     // A quarter turn about y: the screen's x offset is the body's -z.
     s.rotationY = 64;
-    run.Script("rdown 0 0\nmove 40 0\nrup 40 0", 3);
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][2], -40);
+    run.Script("rdown 0 0\nmove 40 0", 2);
+    const std::int32_t second = units(-40);
+    run.Script("rup 40 0", 1);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][2], second);
 
     // A click without movement leaves the body where it is.
     run.Script("rdown 5 5\nrup 5 5", 2);
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][1], 30);
-    EXPECT_EQ(s.bodyPositions[0][2], -40);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][1], first[1]);
+    EXPECT_EQ(s.bodyPositions[0][2], second);
 }
 
 TEST(WindowProcedure, SceneChangeDuringRightDragKeepsTheOffset)

@@ -126,6 +126,16 @@ TEST(Geometry, RotationMatrixIsStoredColumnByColumn)
         EXPECT_EQ(r.m[i], expected[i]) << "element " << i;
 }
 
+TEST(Geometry, RotationMatrixElementsAreFormedInDoubleAndRoundedOnce)
+{
+    // Row 1, column 2 is s2 s1 c0 - c2 s0. With a = 1 + 2^-12 and b = 1 + 3 * 2^-13, a^3 - b^2 is
+    // 3 * 2^-26 + 2^-36 exactly; in floats both products round to 1 + 3 * 2^-12 + 2^-23 and cancel to 0.
+    const float a = 1.0f + std::ldexp(1.0f, -12);
+    const float b = 1.0f + 3.0f * std::ldexp(1.0f, -13);
+    const Matrix3 r = BuildRotationMatrix(a, b, 1.0f, a, b, a);
+    EXPECT_EQ(r.m[3], 3.0f * std::ldexp(1.0f, -26) + std::ldexp(1.0f, -36));
+}
+
 TEST(Geometry, TransformVectorsSumsTheFirstTwoColumnsFirst)
 {
     // Row 1 is (1, 1, 1): (1e8 - 1e8) + 1 = 1 in float, while 1e8 + (-1e8 + 1) would give 0.
@@ -195,6 +205,11 @@ TEST(Geometry, NormalizeToUnitCentresAndScalesLargestHalfExtentToOne)
          {{-2, -2, -2}, {2, 2, 2}, {1, -1, 0.5f}},
          {{-1, -1, -1}, {1, 1, 1}, {0.5f, -0.5f, 0.25f}},
          0.5f},
+        // 3e38 + 2e38 overflows a float: mid is 2.5e38 all the same, the half-extent 0.5e38.
+        {"huge coordinates whose sum overflows",
+         {{3e38f, 0, 0}, {2e38f, 1, 0}},
+         {{1, -1e-38f, 0}, {-1, 1e-38f, 0}},
+         2e-38f},
     };
     // The factor may come from a 12-bit reciprocal approximation.
     const float tolerance = 1.5f * std::ldexp(1.0f, -12);
@@ -227,6 +242,7 @@ TEST(Geometry, NormalizeToUnitWithoutExtentOnlyCentres)
     const std::vector<Case> cases = {
         {"one point", {{3, -4, 5}}, {{0, 0, 0}}},
         {"equal points", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"one huge point", {{3e38f, -3e38f, 3.4e38f}}, {{0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
