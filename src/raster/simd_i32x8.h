@@ -107,10 +107,16 @@ template <int N> inline I32x8 ShiftLeft(I32x8 a)
     return {_mm256_slli_epi32(a.v, N)};
 }
 
-// Lane i: base[index lane i]; every lane is read, so every index must lie inside the table.
+// Lane i: base[index lane i]; every lane is read, so every index must lie inside the table. Eight scalar
+// loads: the gather instruction measured slower for the light and texture reads of the map spans.
 inline I32x8 Gather(const std::uint32_t* base, I32x8 index)
 {
-    return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index.v, 4)};
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index.v);
+    return {_mm256_setr_epi32(static_cast<int>(base[at[0]]), static_cast<int>(base[at[1]]),
+                              static_cast<int>(base[at[2]]), static_cast<int>(base[at[3]]),
+                              static_cast<int>(base[at[4]]), static_cast<int>(base[at[5]]),
+                              static_cast<int>(base[at[6]]), static_cast<int>(base[at[7]]))};
 }
 
 // Lane i: base[index lane i], a byte widened without sign. Each lane gathers the aligned 32-bit word
