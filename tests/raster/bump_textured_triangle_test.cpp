@@ -147,7 +147,7 @@ TEST_P(BumpTexturedGolden, LightTexelTimesTexelOrBlack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BumpTexturedGolden, test::ALL_KERNEL_LEVELS, test::LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, BumpTexturedGolden, test::ALL_KERNEL_LEVELS, test::KernelLevelName);
 
 TEST(NamedFillers, BumpTexturedGoesThroughTheActiveKernels)
 {

@@ -199,7 +199,7 @@ TEST_P(BumpGolden, LongSideEndsShortOfTheBottomVertex)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BumpGolden, test::ALL_KERNEL_LEVELS, test::LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, BumpGolden, test::ALL_KERNEL_LEVELS, test::KernelLevelName);
 
 TEST(NamedFillers, BumpGoesThroughTheActiveKernels)
 {

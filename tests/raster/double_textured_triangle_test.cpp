@@ -154,7 +154,7 @@ TEST_P(DoubleTexturedGolden, CoordinatesPastTheMapWrapThroughTheLinearIndex)
         EXPECT_EQ(Pixel(100 + j, 30), PlainModulate(0xFFFFFFFFu, lightMap[rows[j] * 512 + columns[j]])) << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DoubleTexturedGolden, test::ALL_KERNEL_LEVELS, test::LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, DoubleTexturedGolden, test::ALL_KERNEL_LEVELS, test::KernelLevelName);
 
 TEST(NamedFillers, DoubleTexturedGoesThroughTheActiveKernels)
 {

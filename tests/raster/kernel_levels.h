@@ -1,20 +1,15 @@
-// The kernel levels the per-level tests run on, with readable names.
+// Test helpers: the kernel levels as test parameters, each named in the report.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "frame_check.h"
 #include "raster/triangle_kernels.h"
 
 namespace quorvex::test {
 
-inline const auto ALL_KERNEL_LEVELS =
-    ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2);
-
-inline std::string LevelName(const ::testing::TestParamInfo<KernelLevel>& level)
+inline std::string KernelLevelName(const ::testing::TestParamInfo<KernelLevel>& level)
 {
     switch (level.param) {
     case KernelLevel::Reference:
@@ -27,19 +22,20 @@ inline std::string LevelName(const ::testing::TestParamInfo<KernelLevel>& level)
     return "Unknown";
 }
 
-// Draws through the kernels of the parameter's level into cleared buffers; skips an unsupported level.
+inline const auto ALL_KERNEL_LEVELS =
+    ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2);
+
+// A fixture drawing through one kernel level, skipped where the processor lacks it.
 class KernelLevelTest : public ::testing::TestWithParam<KernelLevel> {
 protected:
     void SetUp() override
     {
         if (!KernelLevelSupported(GetParam()))
-            GTEST_SKIP() << "kernel level not supported on this processor";
+            GTEST_SKIP() << KernelLevelName({GetParam(), 0}) << " not supported on this processor";
         kernels = KernelsFor(GetParam());
-        buffers = ClearedBuffers();
     }
 
     TriangleKernels kernels;
-    std::unique_ptr<FrameBuffers> buffers;
 };
 
 } // namespace quorvex::test

@@ -62,6 +62,12 @@ template <class Step, std::size_t N> void ExpectEdgeSteps(const EdgeStepCase (&c
 
 class MappedFiller : public KernelLevelTest {
 protected:
+    void SetUp() override
+    {
+        KernelLevelTest::SetUp();
+        buffers = ClearedBuffers();
+    }
+
     void DoubleTextured(const DoubleTexturedTriangle& tri)
     {
         kernels.doubleTextured(*buffers, tri, {texture.data(), lightMap.data()}, {});
@@ -79,6 +85,7 @@ protected:
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(TEXELS, 0xFFFFFFFFu);
     std::vector<std::uint32_t> lightMap = std::vector<std::uint32_t>(TEXELS, 0xFF808080u);
     std::vector<std::uint8_t> heights = std::vector<std::uint8_t>(TEXELS, 100);
+    std::unique_ptr<FrameBuffers> buffers;
 };
 
 } // namespace quorvex::test

@@ -14,8 +14,15 @@ using test::ClearedBuffers;
 using test::Drawn;
 
 // The fixture draws through one kernel level, so every golden case pins the reference and the SIMD span.
-class FillerGolden : public test::KernelLevelTest {
+class FillerGolden : public ::testing::TestWithParam<KernelLevel> {
 protected:
+    void SetUp() override
+    {
+        if (!KernelLevelSupported(GetParam()))
+            GTEST_SKIP() << "kernel level not supported on this processor";
+        kernels = KernelsFor(GetParam());
+        buffers = ClearedBuffers();
+    }
     void Flat(ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, std::int16_t z0, std::int16_t z1,
               std::int16_t z2, std::uint32_t colour = 0xFF123456u, RowRange rows = {})
     {
@@ -32,6 +39,9 @@ protected:
             row += Drawn(*buffers, x, y) ? '#' : '.';
         return row;
     }
+
+    TriangleKernels kernels;
+    std::unique_ptr<FrameBuffers> buffers;
 };
 
 TEST_P(FillerGolden, SkipsBottomRowAndRightColumn)
@@ -179,7 +189,7 @@ TEST_P(FillerGolden, GouraudClippedSpanEndsIn255)
     EXPECT_FALSE(Drawn(*buffers, 299, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden, test::ALL_KERNEL_LEVELS, test::LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden, test::ALL_KERNEL_LEVELS, test::KernelLevelName);
 
 TEST(NamedFillers, GoThroughTheActiveKernels)
 {
