@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "raster/bump_triangle.h"
-#include "raster/map_texels.h"
+#include "raster/double_textured_triangle.h"
+#include "raster/map_texel.h"
 #include "raster/triangle_engine.h"
 
 namespace quorvex {

@@ -3,10 +3,19 @@
 
 #include <cstdint>
 
-#include "raster/map_texels.h"
+#include "raster/map_texel.h"
 #include "raster/triangle_engine.h"
 
 namespace quorvex {
+
+inline constexpr int MAP_SIZE = 512; // rows and columns of every map the fillers read
+
+// floor(v / 256) * 512 + floor(u / 256) for 24.8 coordinates, modulo 2^32: u the column, v the row; the
+// element MapElement reads is this index modulo 512 * 512.
+constexpr std::uint32_t LinearMapIndex(Fixed8 u, Fixed8 v)
+{
+    return (static_cast<std::uint32_t>(v >> 8) << 9) + static_cast<std::uint32_t>(u >> 8);
+}
 
 // Map coordinates are never negative, so their differences are taken from the values widened without
 // sign; |difference| < 2^16, exact in single precision.
@@ -66,10 +75,10 @@ struct BumpMaps {
 inline std::uint32_t BumpLightLookup(Fixed8 u, Fixed8 v, Fixed8 lu, Fixed8 lv, const BumpMaps& maps)
 {
     const std::uint32_t i = LinearMapIndex(u, v);
-    const std::int32_t left = maps.heights[(i - 1) & MAP_INDEX_MASK];
-    const std::int32_t right = maps.heights[(i + 1) & MAP_INDEX_MASK];
-    const std::int32_t up = maps.heights[(i - MAP_SIZE) & MAP_INDEX_MASK];
-    const std::int32_t down = maps.heights[(i + MAP_SIZE) & MAP_INDEX_MASK];
+    const std::int32_t left = maps.heights[(i - 1) & MAP_ELEMENT_MASK];
+    const std::int32_t right = maps.heights[(i + 1) & MAP_ELEMENT_MASK];
+    const std::int32_t up = maps.heights[(i - MAP_SIZE) & MAP_ELEMENT_MASK];
+    const std::int32_t down = maps.heights[(i + MAP_SIZE) & MAP_ELEMENT_MASK];
     // |lu >> 8| < 2^23 and each difference within +-255, so neither sum overflows.
     const std::int32_t column = (lu >> 8) + (left - right);
     const std::int32_t row = (lv >> 8) + (up - down);

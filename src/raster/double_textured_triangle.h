@@ -3,11 +3,33 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/bump_triangle.h"
-#include "raster/map_texels.h"
+#include "raster/map_texel.h"
 #include "raster/triangle_engine.h"
 
 namespace quorvex {
+
+// floor(a_k * b_k / 256) for each of the four bytes k; no product exceeds 255 * 255. With SSE2 the four
+// products are formed at once in 16-bit lanes, a third of the scalar instructions.
+inline std::uint32_t ModulateTexels(std::uint32_t a, std::uint32_t b)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wideA = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a)), zero);
+    const __m128i wideB = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), zero);
+    const __m128i product = _mm_srli_epi16(_mm_mullo_epi16(wideA, wideB), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(product, zero)));
+#else
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ModulateByte(a >> shift & 0xFFu, b >> shift & 0xFFu) << shift;
+    return out;
+#endif
+}
 
 // The two maps, 512 x 512 texels each, row after row; the caller keeps them alive.
 struct DoubleTexturedMaps {

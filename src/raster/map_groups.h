@@ -10,21 +10,19 @@
 
 namespace quorvex {
 
-// L is the lane type's record of span_sse2.h or span_avx2.h; Gather, GatherBytes, ModulateBytes, the
-// comparisons and the shifts are found by argument-dependent lookup in its namespace, so each level's
-// instantiation stays its own. Every function gives, lane by lane, what its scalar namesake gives.
+// L is the lane type's record of span_sse2.h or span_avx2.h; MapElements, GatherTexels, GatherBytes,
+// ModulateBytes, the comparisons and the shifts are found by argument-dependent lookup in its namespace
+// (pixels_sse2.h or pixels_avx2.h and the value types), so each level's instantiation stays its own. Every
+// function gives, lane by lane, what its scalar namesake gives.
 template <class L> struct MapLanes {
     using V = typename L::V;
-    static V Mask() { return L::Broadcast(static_cast<std::int32_t>(MAP_INDEX_MASK)); }
+    static V Mask() { return L::Broadcast(static_cast<std::int32_t>(MAP_ELEMENT_MASK)); }
 
     // LinearMapIndex: (v >> 8) * 512 + (u >> 8), modulo 2^32
     static V Linear(V u, V v)
     {
         return ShiftLeft<9>(ShiftRightArithmetic<8>(v)) + ShiftRightArithmetic<8>(u);
     }
-
-    // MapElement: the linear index modulo 512 * 512
-    static V Elements(V u, V v) { return Linear(u, v) & Mask(); }
 
     // Whether the lanes all lie within [lo, lo + width), lo the smaller of the first and the last lane
     // (the ends of the group when its lanes step through one row of a map); their offsets from lo.
@@ -46,7 +44,7 @@ template <class L> struct MapLanes {
             std::int32_t lo;
             V offset;
             if (Window(i, 14, lo, offset) && lo >= MAP_SIZE + 1 &&
-                lo + MAP_SIZE + 15 <= static_cast<std::int32_t>(MAP_INDEX_MASK)) {
+                lo + MAP_SIZE + 15 <= static_cast<std::int32_t>(MAP_ELEMENT_MASK)) {
                 const std::uint8_t* row = heights + lo - 1; // byte k of the window: texel lo - 1 + k
                 left = ShuffleBytes(row, offset);
                 right = ShuffleBytes(row, offset + L::Broadcast(2));
@@ -60,7 +58,7 @@ template <class L> struct MapLanes {
         const V byte = L::Broadcast(0xFF);
         const V fromRow1 = i - L::Broadcast(MAP_SIZE); // in 0 .. 261116 for the interior
         const V interior = CompareLess(L::Broadcast(-1), fromRow1) &
-                           CompareLess(fromRow1, L::Broadcast(MAP_INDEX_MASK + 1 - 2 * MAP_SIZE - 3));
+                           CompareLess(fromRow1, L::Broadcast(MAP_ELEMENT_MASK + 1 - 2 * MAP_SIZE - 3));
         if (PassBits(interior) == L::ALL_PASS) {
             const V sides = GatherWords(heights, i - L::Broadcast(1));
             left = sides & byte;
@@ -80,13 +78,13 @@ template <class L> struct MapLanes {
     static V BumpLight(V u, V v, V lu, V lv, const BumpMaps& maps)
     {
         V left, right, up, down;
-        Neighbours(maps.heights, Elements(u, v), left, right, up, down);
+        Neighbours(maps.heights, MapElements(u, v), left, right, up, down);
         const V column = ShiftRightArithmetic<8>(lu) + (left - right);
         const V row = ShiftRightArithmetic<8>(lv) + (up - down);
         // Both inside 0..511 exactly when neither has a bit above the lowest nine (negatives included).
         const V inside = CompareEqual((column | row) & L::Broadcast(~(MAP_SIZE - 1)), L::Broadcast(0));
         const V element = Select(inside, ShiftLeft<9>(row) + column, L::Broadcast(0));
-        return Gather(maps.lightMap, element) & inside;
+        return GatherTexels(maps.lightMap, element) & inside;
     }
 };
 
@@ -97,8 +95,8 @@ template <class L> struct DoubleTexturedPixels {
     // the maps), multiplied byte by byte.
     static V Pixels(const V* lanes, const DoubleTexturedMaps& k)
     {
-        const V texels = Gather(k.texture, MapLanes<L>::Elements(lanes[D::U], lanes[D::V]));
-        const V light = Gather(k.lightMap, MapLanes<L>::Elements(lanes[D::LU], lanes[D::LV]));
+        const V texels = GatherTexels(k.texture, MapElements(lanes[D::U], lanes[D::V]));
+        const V light = GatherTexels(k.lightMap, MapElements(lanes[D::LU], lanes[D::LV]));
         return ModulateBytes(texels, light);
     }
 };
@@ -119,7 +117,7 @@ template <class L> struct BumpTexturedPixels {
     static V Pixels(const V* lanes, const BumpTexturedMaps& k)
     {
         const V light = MapLanes<L>::BumpLight(lanes[B::U], lanes[B::V], lanes[B::LU], lanes[B::LV], k.bump);
-        const V texels = Gather(k.texture, MapLanes<L>::Elements(lanes[B::TU], lanes[B::TV]));
+        const V texels = GatherTexels(k.texture, MapElements(lanes[B::TU], lanes[B::TV]));
         return ModulateBytes(light, texels);
     }
 };

@@ -4,6 +4,7 @@
 #endif
 
 #include "raster/map_groups.h"
+#include "raster/pixels_sse2.h"
 #include "raster/span_sse2.h"
 #include "raster/triangle_kernels.h"
 

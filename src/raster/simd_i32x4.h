@@ -100,15 +100,6 @@ template <int N> inline I32x4 ShiftLeft(I32x4 a)
     return {_mm_slli_epi32(a.v, N)};
 }
 
-// Lane i: base[index lane i], the four read one by one (SSE2 has no gather).
-inline I32x4 Gather(const std::uint32_t* base, I32x4 index)
-{
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
-    return {_mm_setr_epi32(static_cast<std::int32_t>(base[at[0]]), static_cast<std::int32_t>(base[at[1]]),
-                           static_cast<std::int32_t>(base[at[2]]), static_cast<std::int32_t>(base[at[3]]))};
-}
-
 // Lane i: base[index lane i], a byte widened without sign.
 inline I32x4 GatherBytes(const std::uint8_t* base, I32x4 index)
 {
@@ -127,16 +118,6 @@ inline I32x4 GatherWords(const std::uint8_t* base, I32x4 index)
     for (int i = 0; i < 4; ++i)
         std::memcpy(&word[i], base + at[i], 4);
     return {_mm_setr_epi32(word[0], word[1], word[2], word[3])};
-}
-
-// floor(a_k * b_k / 256) for each of the sixteen bytes: widened to 16 bits, the low 16 bits of each
-// product kept, shifted, packed back (nothing saturates, no product exceeds 255 * 255).
-inline I32x4 ModulateBytes(I32x4 a, I32x4 b)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero));
-    const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero));
-    return {_mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8))};
 }
 
 inline std::int32_t Lane(I32x4 a, int i)

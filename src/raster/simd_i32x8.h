@@ -107,18 +107,6 @@ template <int N> inline I32x8 ShiftLeft(I32x8 a)
     return {_mm256_slli_epi32(a.v, N)};
 }
 
-// Lane i: base[index lane i]; every lane is read, so every index must lie inside the table. Eight scalar
-// loads: the gather instruction measured slower for the light and texture reads of the map spans.
-inline I32x8 Gather(const std::uint32_t* base, I32x8 index)
-{
-    alignas(32) std::uint32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index.v);
-    return {_mm256_setr_epi32(static_cast<int>(base[at[0]]), static_cast<int>(base[at[1]]),
-                              static_cast<int>(base[at[2]]), static_cast<int>(base[at[3]]),
-                              static_cast<int>(base[at[4]]), static_cast<int>(base[at[5]]),
-                              static_cast<int>(base[at[6]]), static_cast<int>(base[at[7]]))};
-}
-
 // Lane i: base[index lane i], a byte widened without sign. Each lane gathers the aligned 32-bit word
 // holding its byte, so a table whose size is a multiple of 4 is never read past its end.
 inline I32x8 GatherBytes(const std::uint8_t* base, I32x8 index)
@@ -153,15 +141,6 @@ inline I32x8 ShuffleBytes(const std::uint8_t* p, I32x8 index)
     // a control byte with its top bit set gives 0: bytes 1 to 3 of every lane
     return {_mm256_shuffle_epi8(window,
                                 _mm256_or_si256(index.v, _mm256_set1_epi32(static_cast<int>(0x80808000u))))};
-}
-
-// floor(a_k * b_k / 256) for each of the 32 bytes, as the SSE2 version does it per 128-bit half.
-inline I32x8 ModulateBytes(I32x8 a, I32x8 b)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(a.v, zero), _mm256_unpacklo_epi8(b.v, zero));
-    const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(a.v, zero), _mm256_unpackhi_epi8(b.v, zero));
-    return {_mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8))};
 }
 
 inline std::int32_t Lane(I32x8 a, int i)
