@@ -19,13 +19,6 @@ TriangleKernels Sse2DoubleTexturedKernels()
     return kernels;
 }
 
-TriangleKernels Sse2BumpKernels()
-{
-    TriangleKernels kernels;
-    kernels.bump = &FillTriangle<BumpFill, sse2::GroupSpan<BumpFill, BumpPixels<sse2::Lanes>>>;
-    return kernels;
-}
-
 TriangleKernels Sse2BumpTexturedKernels()
 {
     TriangleKernels kernels;

@@ -66,8 +66,9 @@ TriangleKernels KernelsFor(KernelLevel level)
         kernels.flat = Sse2FlatKernels().flat;
         kernels.gouraud = Sse2GouraudKernels().gouraud;
         kernels.doubleTextured = Sse2DoubleTexturedKernels().doubleTextured;
-        kernels.bump = Sse2BumpKernels().bump;
         kernels.bumpTextured = Sse2BumpTexturedKernels().bumpTextured;
+        // The bump span keeps the reference here: in groups of four (without a byte shuffle for the
+        // height reads) it measured no faster than one pixel at a time.
     }
     if (level == KernelLevel::Avx2) {
         kernels.flat = Avx2FlatKernels().flat;

@@ -43,7 +43,6 @@ bool UseKernelLevel(KernelLevel level);
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
 TriangleKernels Sse2DoubleTexturedKernels();
-TriangleKernels Sse2BumpKernels();
 TriangleKernels Sse2BumpTexturedKernels();
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
