@@ -55,11 +55,14 @@ struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured; // modes 3 and 5
+    std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
+    std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
 };
 
 CornerScratch& Scratch()
 {
-    static CornerScratch scratch; // about 1.2 MB, so not on the stack
+    static CornerScratch scratch; // about 3.5 MB, so not on the stack
     return scratch;
 }
 
@@ -106,13 +109,13 @@ void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch,
     }
 }
 
-// Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
-// rotated normals (not normalised again, so differing normals read nearer the map's centre).
-void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-               FrameBuffers& buffers, RowRange rows)
+// Flat faces: corner points and depths, and one colour from the plain mean of the corners' rotated
+// normals (not normalised again, so differing normals read nearer the map's centre).
+template <class Vertex, class Fill>
+void DrawFlatFaces(const ModelStore& model, const MapSet& maps,
+                   const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
+                   RowRange rows)
 {
-    const auto& corners = scratch.flat;
-    const auto fill = ActiveKernels().flat;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const auto [i0, i1, i2] = model.faces[f].v;
         const Float3& n0 = model.transformedNormals[i0];
@@ -124,29 +127,121 @@ void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch&
     }
 }
 
-// Gouraud corners: each corner's colour is the sphere-map texel at its rotated normal.
+void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+               FrameBuffers& buffers, RowRange rows)
+{
+    DrawFlatFaces(model, maps, scratch.flat, ActiveKernels().flat, buffers, rows);
+}
+
+// Every face with its corners' values as formed, and the same constants.
+template <class Vertex, class Fill, class Constants>
+void DrawFaces(const ModelStore& model, const std::array<Vertex, MAX_VERTICES>& corners, Fill fill,
+               const Constants& k, FrameBuffers& buffers, RowRange rows)
+{
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, k, rows);
+    }
+}
+
+// A corner's colour: the sphere-map texel at its rotated normal.
+std::uint32_t CornerColour(const MapSet& maps, const Float3& normal)
+{
+    return maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(normal))];
+}
+std::int16_t Channel(std::uint32_t texel, int shift)
+{
+    return static_cast<std::int16_t>(texel >> shift & 0xFF);
+}
+
 void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
                     std::size_t end)
 {
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        const Float3& n = model.transformedNormals[i];
-        const std::uint32_t texel = maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(n))];
-        scratch.gouraud[i] = MakeGouraudVertex(
-            ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
-            static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
+        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        scratch.gouraud[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                               Channel(texel, 8), Channel(texel, 0));
     }
 }
 
 void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                   RowRange rows)
 {
-    const auto& corners = scratch.gouraud;
-    const auto fill = ActiveKernels().gouraud;
-    for (std::size_t f = 0; f < model.faceCount; ++f) {
-        const auto [i0, i1, i2] = model.faces[f].v;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {}, rows);
+    DrawFaces(model, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers, rows);
+}
+
+// Environment corners: the light-map coordinate of the rotated normal as the texture coordinate. One
+// of a bad file's normals (NaN or long) gives a coordinate outside the map, and the filler skips its faces.
+void EnvironmentCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                        std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
     }
+}
+
+void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                      FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch.textured, ActiveKernels().textured,
+              TexturedFill::Constants{maps.spotLightMap.texels.data()}, buffers, rows);
+}
+
+void TextureCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                    std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
+    }
+}
+
+void TextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                  FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch.textured, ActiveKernels().textured,
+              TexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
+}
+
+// Gouraud-textured corners: the Gouraud colour and the stored texture coordinate.
+void GouraudTextureCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch,
+                           std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        const TexCoord t = model.texCoords[i];
+        scratch.gouraudTextured[i] =
+            MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                      Channel(texel, 8), Channel(texel, 0), t.u, t.v);
+    }
+}
+
+void GouraudTextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch.gouraudTextured, ActiveKernels().gouraudTextured,
+              GouraudTexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
+}
+
+// Float-depth corners: the projected depth as it is, unrounded.
+void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                           std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        scratch.flatFloatDepth[i] = {ToScreenPoint(p), {p.z}};
+    }
+}
+
+void FlatFloatDepthFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    DrawFlatFaces(model, maps, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
 }
 
 bool InsideFrame(const ScreenPoint& p)
@@ -182,6 +277,14 @@ ModePasses PassesFor(RenderMode mode)
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
+    case ModeEnvironment:
+        return {EnvironmentCorners, EnvironmentFaces};
+    case ModeTexture:
+        return {TextureCorners, TextureFaces};
+    case ModeGouraudTexture:
+        return {GouraudTextureCorners, GouraudTextureFaces};
+    case ModeFlatFloatDepth:
+        return {FlatFloatDepthCorners, FlatFloatDepthFaces};
     case ModeSimpleLine:
         return {ScreenPointCorners, SimpleLineFaces};
     default:

@@ -25,6 +25,10 @@ inline I32x8 operator&(I32x8 a, I32x8 b)
 {
     return {_mm256_and_si256(a.v, b.v)};
 }
+inline I32x8 operator|(I32x8 a, I32x8 b)
+{
+    return {_mm256_or_si256(a.v, b.v)};
+}
 
 inline I32x8 Broadcast(std::int32_t a)
 {

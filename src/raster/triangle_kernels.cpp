@@ -7,7 +7,11 @@ namespace {
 
 TriangleKernels ReferenceKernels()
 {
-    return {&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    TriangleKernels kernels{&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    kernels.textured = &FillTriangle<TexturedFill>;
+    kernels.gouraudTextured = &FillTriangle<GouraudTexturedFill>;
+    kernels.flatFloatDepth = &FillTriangle<FlatFloatDepthFill>;
+    return kernels;
 }
 
 bool HasAvx2()
@@ -57,10 +61,20 @@ bool KernelLevelSupported(KernelLevel level)
 TriangleKernels KernelsFor(KernelLevel level)
 {
 #if defined(__SSE2__)
-    if (level == KernelLevel::Sse2)
-        return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
-    if (level == KernelLevel::Avx2)
-        return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
+    if (level == KernelLevel::Sse2) {
+        TriangleKernels kernels{Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
+        kernels.textured = Sse2TexturedKernels().textured;
+        kernels.gouraudTextured = Sse2GouraudTexturedKernels().gouraudTextured;
+        kernels.flatFloatDepth = Sse2FlatFloatDepthKernels().flatFloatDepth;
+        return kernels;
+    }
+    if (level == KernelLevel::Avx2) {
+        TriangleKernels kernels{Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
+        kernels.textured = Avx2TexturedKernels().textured;
+        kernels.gouraudTextured = Avx2GouraudTexturedKernels().gouraudTextured;
+        kernels.flatFloatDepth = Avx2FlatFloatDepthKernels().flatFloatDepth;
+        return kernels;
+    }
 #endif
     (void)level;
     return ReferenceKernels();
@@ -87,6 +101,24 @@ void FillFlatTriangle(FrameBuffers& buffers, const FlatTriangle& tri, std::uint3
 void FillGouraudTriangle(FrameBuffers& buffers, const GouraudTriangle& tri, RowRange rows)
 {
     Active().gouraud(buffers, tri, {}, rows);
+}
+
+void FillTexturedTriangle(FrameBuffers& buffers, const TexturedTriangle& tri, const std::uint32_t* map,
+                          RowRange rows)
+{
+    Active().textured(buffers, tri, {map}, rows);
+}
+
+void FillGouraudTexturedTriangle(FrameBuffers& buffers, const GouraudTexturedTriangle& tri,
+                                 const std::uint32_t* map, RowRange rows)
+{
+    Active().gouraudTextured(buffers, tri, {map}, rows);
+}
+
+void FillFlatTriangleFloatDepth(FrameBuffers& buffers, const FlatFloatDepthTriangle& tri,
+                                std::uint32_t colour, RowRange rows)
+{
+    Active().flatFloatDepth(buffers, tri, {colour | 0xFF000000u}, rows);
 }
 
 } // namespace quorvex
