@@ -1,8 +1,13 @@
-// Whole frames in the point, line, flat and Gouraud modes, by mesh and zoom.
+// Whole frames in the point, line, flat, Gouraud, textured and float-depth modes, by mesh and zoom, and
+// by kernel level.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "../bench_meshes.h"
+#include "maps/tex_coords.h"
 #include "pipeline/render_frame.h"
+#include "raster/triangle_kernels.h"
 
 namespace quorvex {
 namespace {
@@ -24,6 +29,7 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
         break;
     }
     bench::PrepareMesh(*model);
+    GenerateTexCoords(*model, 0);
     const auto maps = bench::BuiltInLightMaps();
     auto buffers = std::make_unique<FrameBuffers>();
     FrameView view;
@@ -51,6 +57,47 @@ BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 30
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineEmblem300, ModeSimpleLine, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineSphere65535, ModeSimpleLine, Scene::Sphere, 300.0f);
+
+// The same frame with the kernels of one level, so that each level stands beside the reference in one
+// run; the best level is restored afterwards for the benchmarks that take the active kernels.
+void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, KernelLevel level)
+{
+    if (!UseKernelLevel(level)) {
+        state.SkipWithError("kernel level not supported");
+        return;
+    }
+    RenderFrameBench(state, mode, scene, 300.0f);
+    for (KernelLevel best : {KernelLevel::Avx2, KernelLevel::Sse2})
+        if (UseKernelLevel(best))
+            break;
+}
+
+const bool REGISTERED_AT_LEVELS = [] {
+    const struct {
+        const char* name;
+        RenderMode mode;
+    } modes[] = {{"Flat", ModeFlat},
+                 {"Environment", ModeEnvironment},
+                 {"Texture", ModeTexture},
+                 {"GouraudTexture", ModeGouraudTexture},
+                 {"FlatFloatDepth", ModeFlatFloatDepth}};
+    const struct {
+        const char* name;
+        Scene scene;
+    } scenes[] = {{"Emblem300", Scene::Emblem}, {"Sphere65535", Scene::Sphere}};
+    const struct {
+        const char* name;
+        KernelLevel level;
+    } levels[] = {
+        {"Reference", KernelLevel::Reference}, {"Sse2", KernelLevel::Sse2}, {"Avx2", KernelLevel::Avx2}};
+    for (const auto& m : modes)
+        for (const auto& s : scenes)
+            for (const auto& l : levels)
+                benchmark::RegisterBenchmark(
+                    (std::string("RenderFrameAtLevel/") + m.name + s.name + "/" + l.name).c_str(),
+                    RenderFrameAtLevel, m.mode, s.scene, l.level);
+    return true;
+}();
 
 } // namespace
 } // namespace quorvex

@@ -29,10 +29,16 @@ inline I32x8 MapElements(I32x8 u, I32x8 v)
                              _mm256_set1_epi32(MAP_ELEMENT_MASK))};
 }
 
-// lane r: map[element r], by the processor's gather.
+// lane r: map[element r]. Eight scalar loads: the processor's gather instruction measured slower here
+// (about 1.2 times the time on the 800-pixel textured spans of the benchmarks).
 inline I32x8 GatherTexels(const std::uint32_t* map, I32x8 elements)
 {
-    return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(map), elements.v, 4)};
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), elements.v);
+    return {_mm256_setr_epi32(static_cast<int>(map[at[0]]), static_cast<int>(map[at[1]]),
+                              static_cast<int>(map[at[2]]), static_cast<int>(map[at[3]]),
+                              static_cast<int>(map[at[4]]), static_cast<int>(map[at[5]]),
+                              static_cast<int>(map[at[6]]), static_cast<int>(map[at[7]]))};
 }
 
 // Every byte floor(a * b / 256): the bytes widened to 16 bits, multiplied (255 * 255 fits in the low
