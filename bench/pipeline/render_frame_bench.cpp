@@ -6,6 +6,7 @@
 
 #include "../bench_meshes.h"
 #include "maps/tex_coords.h"
+#include "maps/textures.h"
 #include "pipeline/render_frame.h"
 #include "raster/triangle_kernels.h"
 
@@ -29,8 +30,9 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
         break;
     }
     bench::PrepareMesh(*model);
-    GenerateTexCoords(*model, 0);
-    const auto maps = bench::BuiltInLightMaps();
+    GenerateTexCoords(*model, 0); // as at start-up: the planar projection and the stripes
+    auto maps = bench::BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
     auto buffers = std::make_unique<FrameBuffers>();
     FrameView view;
     view.renderMode = mode;
@@ -57,6 +59,13 @@ BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 30
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineEmblem300, ModeSimpleLine, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, SimpleLineSphere65535, ModeSimpleLine, Scene::Sphere, 300.0f);
+// The depth-tested lines, one per face.
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineEmblem300, ModeGouraudLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineEmblem300, ModeEnvironmentLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineEmblem300, ModeTexturedLine, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineSphere65535, ModeGouraudLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineSphere65535, ModeEnvironmentLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineSphere65535, ModeTexturedLine, Scene::Sphere, 300.0f);
 
 // The same frame with the kernels of one level, so that each level stands beside the reference in one
 // run; the best level is restored afterwards for the benchmarks that take the active kernels.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/event_script.h"
@@ -57,20 +58,27 @@ std::string PointText(const Float3& p)
     return text.append(")");
 }
 
-// The baked maps, for a user to look at: the PNG's red, green and blue are the texel's channels.
+// The baked maps, for a user to look at: the PNG's red, green and blue are the texel's channels, and
+// each height is a grey of that value.
 bool DumpMaps(const Viewer& viewer, const std::string& folder)
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+    std::vector<std::uint32_t> heightGreys(viewer.maps.heightMap.heights.size());
+    for (std::size_t i = 0; i < heightGreys.size(); ++i)
+        heightGreys[i] = viewer.maps.heightMap.heights[i] * 0x010101u;
+    static_assert(LIGHT_MAP_SIZE == TEXTURE_SIZE);
     const struct {
         const char* name;
-        const LightMap& map;
-    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap},
-                {"spot-light-map.png", viewer.maps.spotLightMap}};
+        const std::uint32_t* pixels;
+    } maps[] = {{"sphere-light-map.png", viewer.maps.sphereLightMap.texels.data()},
+                {"spot-light-map.png", viewer.maps.spotLightMap.texels.data()},
+                {"texture.png", viewer.maps.texture.texels.data()},
+                {"height-map.png", heightGreys.data()}};
     for (const auto& m : maps) {
         const std::string path = (std::filesystem::path(folder) / m.name).string();
         std::string error;
-        if (!SavePng(path, m.map.texels.data(), LIGHT_MAP_SIZE, LIGHT_MAP_SIZE, error)) {
+        if (!SavePng(path, m.pixels, LIGHT_MAP_SIZE, LIGHT_MAP_SIZE, error)) {
             std::fprintf(stderr, "quorvex: --dump-maps: %s\n", error.c_str());
             return false;
         }

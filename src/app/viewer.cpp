@@ -1,9 +1,12 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
-#include "maps/tex_coords.h"
+#include "maps/height_map.h"
+#include "maps/mesh_change.h"
+#include "maps/textures.h"
 #include "model/built_in_meshes.h"
-#include "model/normals.h"
+#include "modeler/lathe_bodies.h"
+#include "modeler/sweep_tubes.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -18,17 +21,9 @@ void SeedRandom(Viewer& viewer)
     viewer.random.state = viewer.seed ? *viewer.seed : FreeRunningSeed();
 }
 
-namespace {
+static_assert(PROFILE_PANEL_SIZE == PANEL_SIZE, "the panel is shown 1:1");
 
-// Normalisation first: the normals and texture coordinates are taken from the unit-sized mesh.
-void RunMeshChangeSequence(Viewer& viewer)
-{
-    ModelStore& model = viewer.model;
-    NormalizeToUnit(model.vertices.data(), model.vertexCount);
-    ComputeFaceNormals(model);
-    ComputeVertexNormals(model);
-    GenerateTexCoords(model, viewer.state.texCoordProjection);
-}
+namespace {
 
 void ClearMesh(ModelStore& model)
 {
@@ -43,6 +38,19 @@ void BakeLightMaps(Viewer& viewer)
     NormalizeLightDirections(viewer.lights);
     BuildSpotLightMap(viewer.lights, viewer.maps.spotLightMap);
     BuildSphereLightMap(viewer.lights, viewer.maps.sphereLightMap);
+}
+
+void BakeHeightMap(Viewer& viewer)
+{
+    BuildHeightMap(viewer.maps.heightMap, viewer.state.heightSource, viewer.maps.texture, viewer.random);
+}
+
+void PaintTexture(Viewer& viewer)
+{
+    if (viewer.state.textureKind == 0)
+        BuildStripeTexture(viewer.maps.texture);
+    else
+        BuildEmblemTexture(viewer.maps.texture);
 }
 
 std::string LoadSceneMesh(Viewer& viewer)
@@ -63,13 +71,29 @@ std::string LoadSceneMesh(Viewer& viewer)
             ClearMesh(viewer.model);
         break;
     case SceneLathe:
+        BuildLatheScene(viewer);
+        break;
     case SceneSweep:
-        // TODO(modeler): the modeler scenes show nothing until their builders exist.
-        ClearMesh(viewer.model);
+        BuildSweepScene(viewer);
         break;
     }
-    RunMeshChangeSequence(viewer);
+    // Once more after the modeler builders' own sequence; its factor is not kept.
+    RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
     return message;
+}
+
+void BuildLatheScene(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    RedrawProfilePanel(viewer.modeler, viewer.panel);
+    state.modelerScale = BuildLatheBodies(viewer.modeler, {state.bodyAngles, state.bodyPositions},
+                                          state.texCoordProjection, viewer.model);
+}
+
+void BuildSweepScene(Viewer& viewer)
+{
+    RedrawProfilePanel(viewer.modeler, viewer.panel);
+    BuildSweepTubes(viewer.modeler, viewer.state.texCoordProjection, viewer.model);
 }
 
 std::string StartUp(Viewer& viewer, const StartSettings& settings)
@@ -86,9 +110,14 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     viewer.seed = settings.seed;
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
+    RandomizeProfileNodes(viewer.modeler, viewer.random);
     std::string message = LoadSceneMesh(viewer);
     // The built-in lights; they are randomised only on request.
     BakeLightMaps(viewer);
+    // Noise first: the first height map needs no texture. The texture coordinates came with the mesh;
+    // they read nothing but the vertices, so taking them before the maps changes nothing.
+    BakeHeightMap(viewer);
+    BuildStripeTexture(viewer.maps.texture);
     return message;
 }
 
@@ -115,7 +144,11 @@ void DrawPass(Viewer& viewer)
         state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
     else if (state.autoRotationAxis == 1)
         state.rotationX = (state.rotationX + state.autoRotationStep) & 255;
-    PresentFrame(viewer.buffers, IsModelerScene(state.sceneKind), nullptr,
+    const bool modelerScene = IsModelerScene(state.sceneKind);
+    // Redrawn every frame in the modeler scenes, between the copy of the frame and that of the panel.
+    if (modelerScene)
+        RedrawProfilePanel(viewer.modeler, viewer.panel);
+    PresentFrame(viewer.buffers, modelerScene, modelerScene ? viewer.panel.pixels.data() : nullptr,
                  viewer.captions.images[state.renderMode], viewer.client);
 }
 

@@ -13,6 +13,7 @@
 #include "maps/map_set.h"
 #include "math/random.h"
 #include "model/model_store.h"
+#include "modeler/profile_panel.h"
 #include "pipeline/render_frame.h"
 #include "raster/frame_buffers.h"
 
@@ -28,6 +29,8 @@ struct Viewer {
     ClientArea client;
     CaptionSet captions;
     ModelFileBuffer file;
+    ModelerState modeler;
+    ProfilePanel panel;
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
 };
@@ -51,9 +54,22 @@ void SeedRandom(Viewer& viewer);
 // Bakes both light maps from the light set, directions normalised first.
 void BakeLightMaps(Viewer& viewer);
 
+// The height map from the current heightSource; noise continues the generator's sequence.
+void BakeHeightMap(Viewer& viewer);
+
+// The texture of the current textureKind: the stripes or the emblem's wire-frame.
+void PaintTexture(Viewer& viewer);
+
 // Fills the model store with the current scene's mesh, then runs the mesh-change sequence. Returns the
 // reader's message when the loaded model's file is parsed (empty when it read cleanly).
 std::string LoadSceneMesh(Viewer& viewer);
+
+// The lathe scene's mesh from the current nodes and body places: the panel redrawn, then the three bodies
+// built with their own mesh-change sequence, keeping its factor as modelerScale.
+void BuildLatheScene(Viewer& viewer);
+
+// The same for the swept tubes; modelerScale stays.
+void BuildSweepScene(Viewer& viewer);
 
 // The settings the next frame is drawn with.
 FrameView FrameViewOf(const AppState& state);

@@ -1,9 +1,13 @@
 // Key commands and mouse interaction.
 #include "app/window_procedure.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/presentation.h"
+#include "maps/tex_coords.h"
 #include "math/rounding.h"
 #include "model/write_3ds.h"
 #include "model/write_asc.h"
@@ -62,19 +66,26 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         break;
     case VK_F5:
         state.texCoordProjection = (state.texCoordProjection + 1) % 4;
+        GenerateTexCoords(viewer.model, state.texCoordProjection);
         break;
     case VK_F6:
         state.heightSource = (state.heightSource + 1) % 2;
+        BakeHeightMap(viewer);
         break;
     case VK_F7:
+        // The height map follows a new texture even when it is noise, which then draws afresh.
         state.textureKind = (state.textureKind + 1) % 2;
+        PaintTexture(viewer);
+        BakeHeightMap(viewer);
         break;
     case VK_F8:
         ExportModel(viewer);
         break;
     case VK_F9:
-        if (state.sceneKind == SceneLathe)
+        if (state.sceneKind == SceneLathe) {
             state.selectedBody = (state.selectedBody + 1) % 3;
+            BuildLatheScene(viewer);
+        }
         break;
     case VK_F11:
         state.autoRotationStep = (state.autoRotationStep + 1) & 1;
@@ -102,26 +113,62 @@ void LeftDown(Viewer& viewer, int x, int y)
     if (!IsModelerScene(state.sceneKind))
         return;
     if (InPanel(x, y)) {
-        // TODO(modeler): a press on a node marker of the profile panel starts a node drag.
+        // Only a marker's pixel names a node; a press anywhere else in the panel starts nothing.
+        const std::uint32_t pixel = viewer.panel.pixels[(y - PANEL_TOP) * PANEL_SIZE + (x - PANEL_LEFT)];
+        if (const std::optional<std::uint8_t> node = NodeOfPixel(pixel)) {
+            state.draggedNode = *node;
+            state.nodeDrag = 1;
+        }
         return;
     }
     if (y >= CAPTION_STRIP_HEIGHT)
         state.bodyRotateDrag = 1;
 }
 
+// Three independent steps. A node drag acts in whatever scene is shown and rebuilds the lathe bodies
+// there, unless it is the tubes' scene.
 void PointerMove(Viewer& viewer, int x, int y)
 {
     AppState& state = viewer.state;
     if (state.sceneKind == SceneLathe && state.bodyMoveDrag == 1) {
+        // |x|, |y| < 2^15 and the start is a pointer position too, so the differences fit easily.
         state.dragOffset[0] = x - state.moveDragStart[0];
         state.dragOffset[1] = y - state.moveDragStart[1];
         state.dragOffset[2] = 0;
+        BuildLatheScene(viewer);
     }
     if (state.bodyRotateDrag == 1 && state.sceneKind == SceneLathe) {
         // The angles follow the pointer's position, not its movement since the press.
         state.bodyAngles[state.selectedBody][0] = x & 255;
         state.bodyAngles[state.selectedBody][1] = (y - CAPTION_STRIP_HEIGHT) & 255;
+        BuildLatheScene(viewer);
     }
+    if (state.nodeDrag == 1 && x >= PANEL_LEFT && y >= PANEL_TOP) {
+        // Right of or below the panel the node follows the pointer past the panel's edge.
+        PlaceProfileNode(
+            viewer.modeler, state.draggedNode,
+            {static_cast<std::uint16_t>(x - PANEL_LEFT), static_cast<std::uint16_t>(y - PANEL_TOP)});
+        if (state.sceneKind == SceneSweep)
+            BuildSweepScene(viewer);
+        else
+            BuildLatheScene(viewer);
+    }
+}
+
+// units = moved / scale / modelerScale in double, rounded to the nearest integer (ties to even) and
+// added to the position. Zoomed far out the quotient leaves the 32-bit range, or is infinite with a
+// scale of 0; it is bounded first and the sum saturates, so a position never wraps and never jumps by
+// the processor's out-of-range value. A quotient that is not a number (0 / 0) moves nothing.
+std::int32_t MovedPosition(std::int32_t position, float moved, float scale, float modelerScale)
+{
+    constexpr double LOW = std::numeric_limits<std::int32_t>::min();
+    constexpr double HIGH = std::numeric_limits<std::int32_t>::max();
+    const double units = static_cast<double>(moved) / scale / modelerScale;
+    if (std::isnan(units))
+        return position;
+    const std::int64_t sum = std::int64_t{position} + RoundToInt32(std::clamp(units, LOW, HIGH));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 // Makes the released move permanent: undo the frame's rotation, its projection scale and the lathe's
@@ -140,12 +187,12 @@ void EndBodyMove(Viewer& viewer)
     const float y2 = static_cast<float>(dy * set.cosB - static_cast<double>(z1) * set.sinB);
     const float z2 = static_cast<float>(static_cast<double>(z1) * set.cosB + dy * set.sinB);
     const float moved[3] = {x1, y2, z2};
-    for (int axis = 0; axis < 3; ++axis) {
-        const float units = moved[axis] / state.scale / state.modelerScale;
-        state.bodyPositions[state.selectedBody][axis] += RoundToInt32(units);
-    }
+    std::int32_t* position = state.bodyPositions[state.selectedBody];
+    for (int axis = 0; axis < 3; ++axis)
+        position[axis] = MovedPosition(position[axis], moved[axis], state.scale, state.modelerScale);
     for (std::int32_t& d : state.dragOffset)
         d = 0;
+    BuildLatheScene(viewer);
 }
 
 } // namespace

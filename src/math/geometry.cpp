@@ -31,16 +31,18 @@ void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinC
 
 Matrix3 BuildRotationMatrix(float c0, float s0, float c1, float s1, float c2, float s2)
 {
+    // Scalar steps: each element is formed in double from the float inputs and rounded once.
+    const double a0 = c0, b0 = s0, a1 = c1, b1 = s1, a2 = c2, b2 = s2;
     Matrix3 r;
-    r.m[0] = c1 * c0;
-    r.m[1] = c1 * s0;
-    r.m[2] = -s1;
-    r.m[3] = s2 * s1 * c0 - c2 * s0;
-    r.m[4] = s2 * s1 * s0 + c2 * c0;
-    r.m[5] = c1 * s2;
-    r.m[6] = c2 * s1 * c0 + s2 * s0;
-    r.m[7] = c2 * s1 * s0 - s2 * c0;
-    r.m[8] = c2 * c1;
+    r.m[0] = static_cast<float>(a1 * a0);
+    r.m[1] = static_cast<float>(a1 * b0);
+    r.m[2] = static_cast<float>(-b1);
+    r.m[3] = static_cast<float>(b2 * b1 * a0 - a2 * b0);
+    r.m[4] = static_cast<float>(b2 * b1 * b0 + a2 * a0);
+    r.m[5] = static_cast<float>(a1 * b2);
+    r.m[6] = static_cast<float>(a2 * b1 * a0 + b2 * b0);
+    r.m[7] = static_cast<float>(a2 * b1 * b0 - b2 * a0);
+    r.m[8] = static_cast<float>(a2 * a1);
     return r;
 }
 

@@ -35,7 +35,8 @@ SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB);
 // dst[i] = rotation of src[i]: first about x by B, then about y by A. src and dst may alias.
 void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set);
 
-// R = Rz(a0) Ry(a1) Rx(a2) from the cosines and sines of the three angles.
+// R = Rz(a0) Ry(a1) Rx(a2) from the cosines and sines of the three angles; each element formed in
+// double and rounded once.
 Matrix3 BuildRotationMatrix(float c0, float s0, float c1, float s1, float c2, float s2);
 
 // dst[i] = R src[i] in single precision, ((x*col1 + y*col2) + z*col3). src and dst may alias.

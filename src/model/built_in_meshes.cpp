@@ -9,7 +9,7 @@ namespace quorvex {
 namespace {
 
 // x, y, z per vertex, ended by the 32-bit marker 0xFFFFFFFF where a 77th vertex would start.
-constexpr std::int16_t EMBLEM_VERTICES[76 * 3 + 2] = {
+constexpr std::int16_t EMBLEM_VERTICES[EMBLEM_VERTEX_COUNT * 3 + 2] = {
     125, 175, 0,   175, 175, 0,   212, 212, 0,   250, 175, 0,   300, 175, 0,   325, 200, 0,    325, 250, 0,
     300, 300, 0,   212, 350, 0,   125, 300, 0,   100, 250, 0,   100, 200, 0,   175, 250, -20,  250, 250, -20,
     175, 125, 0,   200, 125, 0,   200, 100, 0,   225, 100, 0,   225, 125, 0,   250, 125, 0,    250, 150, 0,
@@ -23,7 +23,9 @@ constexpr std::int16_t EMBLEM_VERTICES[76 * 3 + 2] = {
     50,  250, -50, 75,  260, 103, 275, 240, 150, 365, 250, 25,  350, 260, -41, 150, 240, -125, -1,  -1,
 };
 
-constexpr std::uint16_t EMBLEM_FACES[108][3] = {
+} // namespace
+
+constexpr std::uint16_t EMBLEM_FACES[EMBLEM_FACE_COUNT][3] = {
     {0, 1, 12},   {1, 2, 12},   {8, 9, 12},   {9, 10, 12},  {10, 11, 12}, {11, 0, 12},  {12, 13, 2},
     {12, 13, 8},  {2, 3, 13},   {3, 4, 13},   {4, 5, 13},   {5, 6, 13},   {6, 7, 13},   {7, 8, 13},
     {21, 22, 23}, {23, 24, 21}, {24, 25, 14}, {24, 14, 18}, {24, 18, 20}, {18, 19, 20}, {15, 16, 18},
@@ -42,6 +44,8 @@ constexpr std::uint16_t EMBLEM_FACES[108][3] = {
     {58, 67, 73}, {68, 60, 74}, {69, 62, 75},
 };
 
+namespace {
+
 constexpr Float3 TETRAHEDRON_VERTICES[4] = {
     {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, -1.0f}};
 constexpr std::uint16_t TETRAHEDRON_FACES[4][3] = {{0, 2, 1}, {3, 2, 0}, {1, 2, 3}, {0, 1, 3}};
@@ -55,15 +59,20 @@ bool AtEndMarker(const std::int16_t* at)
 
 } // namespace
 
+std::size_t LoadEmblemVertices(Float3* vertices)
+{
+    std::size_t count = 0;
+    for (const std::int16_t* at = EMBLEM_VERTICES; !AtEndMarker(at); at += 3)
+        vertices[count++] = {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
+    return count;
+}
+
 void LoadEmblemMesh(ModelStore& model)
 {
-    model.faceCount = 108;
-    for (std::size_t f = 0; f < 108; ++f)
+    model.faceCount = EMBLEM_FACE_COUNT;
+    for (std::size_t f = 0; f < EMBLEM_FACE_COUNT; ++f)
         std::copy_n(EMBLEM_FACES[f], 3, model.faces[f].v);
-    model.vertexCount = 0;
-    for (const std::int16_t* at = EMBLEM_VERTICES; !AtEndMarker(at); at += 3)
-        model.vertices[model.vertexCount++] = {static_cast<float>(at[0]), static_cast<float>(at[1]),
-                                               static_cast<float>(at[2])};
+    model.vertexCount = static_cast<std::uint16_t>(LoadEmblemVertices(model.vertices.data()));
 }
 
 void LoadTetrahedron(ModelStore& model)

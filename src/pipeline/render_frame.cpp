@@ -8,6 +8,7 @@
 
 #include "math/rounding.h"
 #include "pipeline/corner_values.h"
+#include "raster/depth_line.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
 #include "raster/triangle_kernels.h"
@@ -55,6 +56,7 @@ struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
+    std::array<TexturedLineEnd, MAX_VERTICES> texturedLine;
     std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured; // modes 3 and 5
     std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
     std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
@@ -62,7 +64,7 @@ struct CornerScratch {
 
 CornerScratch& Scratch()
 {
-    static CornerScratch scratch; // about 3.5 MB, so not on the stack
+    static CornerScratch scratch; // about 4.5 MB, so not on the stack
     return scratch;
 }
 
@@ -244,15 +246,70 @@ void FlatFloatDepthFaces(const ModelStore& model, const MapSet& maps, const Corn
     DrawFlatFaces(model, maps, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
 }
 
+// One line per face, corner 0 to corner 1, handed over as the records of corner 1 and corner 0; the
+// corners are those of the Gouraud triangles.
+void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
+                      FrameBuffers& buffers, RowRange rows)
+{
+    const auto& corners = scratch.gouraud;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const Face& face = model.faces[f];
+        DrawGouraudLine(buffers, corners[face.v[1]], corners[face.v[0]], rows);
+    }
+}
+
+// Textured line corners with the light-map coordinate of the rotated normal as (u, v).
+void EnvironmentLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                            std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
+    }
+}
+
+// Textured line corners with the vertex's stored texture coordinate.
+void TexturedLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                         std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
+    }
+}
+
+void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
+                     FrameBuffers& buffers, RowRange rows)
+{
+    const auto& corners = scratch.texturedLine;
+    for (std::size_t f = 0; f < model.faceCount; ++f) {
+        const Face& face = model.faces[f];
+        DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
+    }
+}
+
+void EnvironmentLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                          FrameBuffers& buffers, RowRange rows)
+{
+    TexturedLinesOn(maps.spotLightMap.texels.data(), model, scratch, buffers, rows);
+}
+
+void TexturedLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                       FrameBuffers& buffers, RowRange rows)
+{
+    TexturedLinesOn(maps.texture.texels.data(), model, scratch, buffers, rows);
+}
+
 bool InsideFrame(const ScreenPoint& p)
 {
     return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
 }
 
 // The first edge of every face whose two ends are both inside the frame.
-// TODO(bands): DrawLine takes no row range yet, so this pass draws every row whatever band it is given.
 void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                     FrameBuffers& buffers, RowRange)
+                     FrameBuffers& buffers, RowRange rows)
 {
     const DrawTarget target = FrameTarget(buffers);
     for (std::size_t f = 0; f < model.faceCount; ++f) {
@@ -260,7 +317,7 @@ void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch
         const ScreenPoint p0 = scratch.points[face.v[0]];
         const ScreenPoint p1 = scratch.points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
-            DrawLine(target, p0.x, p0.y, p1.x, p1.y);
+            DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows);
     }
 }
 
@@ -283,8 +340,14 @@ ModePasses PassesFor(RenderMode mode)
         return {TextureCorners, TextureFaces};
     case ModeGouraudTexture:
         return {GouraudTextureCorners, GouraudTextureFaces};
+    case ModeGouraudLine:
+        return {GouraudCorners, GouraudLineFaces};
     case ModeFlatFloatDepth:
         return {FlatFloatDepthCorners, FlatFloatDepthFaces};
+    case ModeEnvironmentLine:
+        return {EnvironmentLineCorners, EnvironmentLineFaces};
+    case ModeTexturedLine:
+        return {TexturedLineCorners, TexturedLineFaces};
     case ModeSimpleLine:
         return {ScreenPointCorners, SimpleLineFaces};
     default:
@@ -312,6 +375,13 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
 
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers)
 {
+    const RowRange wholeFrame;
+    RenderFrameBands(view, model, maps, buffers, {&wholeFrame, 1});
+}
+
+void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                      std::span<const RowRange> bands)
+{
     PrepareBuffers(view, buffers);
 
     const SinCosSet set = BuildSinCosSet(view.rotationY, view.rotationX);
@@ -323,7 +393,8 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     const ModePasses passes = PassesFor(view.renderMode);
     CornerScratch& scratch = Scratch();
     passes.corners(model, maps, scratch, 0, model.vertexCount);
-    passes.faces(model, maps, scratch, buffers, {});
+    for (const RowRange& band : bands)
+        passes.faces(model, maps, scratch, buffers, band);
 
     if (view.drawSelectionFrame)
         DrawSelectionFrame(model, view.selectedBody, buffers);

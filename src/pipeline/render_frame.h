@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
 #include "pipeline/fade_frame.h"
 #include "pipeline/render_mode.h"
 #include "raster/frame_buffers.h"
+#include "raster/row_range.h"
 
 namespace quorvex {
 
@@ -33,6 +35,11 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers);
 
 // Draws the whole frame into buffers and rewrites the model's transformed vertices and normals.
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers);
+
+// RenderFrame with the faces drawn band after band on this thread, each band over all faces: for bands
+// that together cover rows 0..599 once, exactly the pixels and depths of RenderFrame.
+void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
+                      std::span<const RowRange> bands);
 
 // The rectangle round vertices 256 * selectedBody .. + 255 of the last projection, thickened to three
 // pixels on the vertical sides; lines that would reach outside the frame are cut at its edges.

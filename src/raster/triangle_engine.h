@@ -9,17 +9,10 @@
 
 #include "math/rounding.h"
 #include "raster/frame_buffers.h"
+#include "raster/row_range.h"
 #include "raster/screen_point.h"
 
 namespace quorvex {
-
-// Rows first .. end - 1 that one call may draw. A frame drawn as several bands (also by several threads)
-// gives exactly the pixels of one call with the default range: the side values at a band's first row
-// are computed directly from the top vertex.
-struct RowRange {
-    std::int32_t first = 0;
-    std::int32_t end = FRAME_HEIGHT;
-};
 
 // Vertex as a filler receives it: a screen point and N attributes, a[0] being the depth; signed 16-bit
 // integers unless the filler's values are floats (ValueOf below).

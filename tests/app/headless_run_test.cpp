@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "platform/png_file.h"
 
 namespace {
 
@@ -84,6 +89,38 @@ TEST(HeadlessRun, DumpMapsWritesBothLightMaps)
     std::filesystem::remove_all(folder);
 }
 
+// The stripes as texture.png, and the noise height map as a grey PNG that the seed repeats.
+TEST(HeadlessRun, DumpMapsWritesTheTextureAndTheGreyHeightMap)
+{
+    const auto folder = TempPath("maps");
+    std::filesystem::remove_all(folder);
+    std::vector<std::uint32_t> heights[3];
+    const char* seeds[3] = {"5", "5", "6"};
+    for (int run = 0; run < 3; ++run) {
+        const auto dump = folder / std::to_string(run);
+        const Outcome outcome = RunProgram(std::string("--headless --scene emblem --seed ") + seeds[run] +
+                                           " --dump-maps '" + dump.string() + "'");
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+        std::vector<std::uint32_t> texture;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng((dump / "texture.png").string(), texture, width, height, error))
+            << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(512, 512));
+        for (int i = 0; i < 512 * 512; ++i)
+            ASSERT_EQ(texture[i], i % 32 < 16 ? 0xFFFFFFu : 0xFF0000u) << i;
+        ASSERT_TRUE(quorvex::LoadPng((dump / "height-map.png").string(), heights[run], width, height, error))
+            << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(512, 512));
+        for (std::uint32_t grey : heights[run])
+            ASSERT_EQ(grey, (grey & 0xFF) * 0x010101u);
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_NE(heights[0], heights[2]);
+    EXPECT_NE(std::count(heights[0].begin(), heights[0].end(), heights[0][0]), 512 * 512) << "not noise";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
 {
     const auto folder = TempPath("export");
@@ -106,6 +143,139 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// A lathe run's client area after a script: F11 stops the turning so that two runs can be compared.
+std::vector<std::uint32_t> LatheScreenshot(const std::string& events)
+{
+    const auto shot = TempPath("lathe.png");
+    const auto script = TempPath("lathe-events.txt");
+    WriteFile(script, "key F11\n" + events);
+    const Outcome run = RunProgram("--headless --scene lathe --mode 1 --seed 3 --frames 10 --events '" +
+                                   script.string() + "' --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    std::string error;
+    EXPECT_TRUE(quorvex::LoadPng(shot.string(), pixels, width, height, error)) << error;
+    EXPECT_EQ(width * height, 900 * 630);
+    std::filesystem::remove(shot);
+    std::filesystem::remove(script);
+    pixels.resize(900 * 630);
+    return pixels;
+}
+
+// How many pixels of the client rectangle hold the colour.
+int CountIn(const std::vector<std::uint32_t>& client, int left, int top, int right, int bottom,
+            std::uint32_t colour)
+{
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            n += client[y * 900 + x] == colour;
+    return n;
+}
+
+TEST(HeadlessRun, DraggedAxisNodeIsShownWhereItWasDroppedAndTheBodiesChange)
+{
+    constexpr std::uint32_t CYAN = 0x0000FFFFu;
+    // Axis node 253 starts at panel (15, 15), its marker at client columns 510..514, rows 243..247;
+    // dropped at client (700, 400) it is at (200, 170), its marker at columns 695..699, rows 398..402.
+    const auto still = LatheScreenshot("wait 4\n");
+    const auto dragged = LatheScreenshot("ldown 512 245\nmove 600 300\nmove 700 400\nlup 700 400\n");
+    EXPECT_EQ(CountIn(still, 510, 243, 514, 247, CYAN), 25);
+    EXPECT_EQ(CountIn(still, 695, 398, 699, 402, CYAN), 0);
+    EXPECT_EQ(CountIn(dragged, 510, 243, 514, 247, CYAN), 0);
+    EXPECT_GE(CountIn(dragged, 695, 398, 699, 402, CYAN), 10) << "the axis line may cross its upper rows";
+    int frameChanges = 0;
+    for (int y = 30; y < 630; ++y)
+        for (int x = 0; x < 500; ++x)
+            frameChanges += still[y * 900 + x] != dragged[y * 900 + x];
+    EXPECT_GT(frameChanges, 1000) << "the squeezed frame shows other bodies";
+}
+
+TEST(HeadlessRun, ModelerSurvivesPointerPositionsFromAnywhereAndFarZoom)
+{
+    // Two right-button drags after zooming far out once overflowed the body position; pointer
+    // positions far off the window, and drags across scene changes, must not stop the program.
+    std::string farOut;
+    for (int i = 0; i < 100; ++i)
+        farOut += "key F4\n";
+    const std::string scripts[] = {
+        farOut + "rdown 100 100\nmove 400 500\nrup 400 500\nrdown 100 100\nmove 400 500\nrup 400 500\n",
+        "ldown 512 245\nmove 32767 32767\nmove -32768 -32768\nkey F2\nmove 32767 300\nrdown -5 -5\n"
+        "move 30000 -30000\nkey F2\nkey F2\nkey F2\nkey F2\nmove 900 630\nrup 899 629\nlup 0 0\n",
+    };
+    for (const std::string& events : scripts) {
+        const auto script = TempPath("events.txt");
+        WriteFile(script, events);
+        const Outcome run = RunProgram("--headless --scene lathe --mode 1 --seed 5 --frames 120 --events '" +
+                                       script.string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::filesystem::remove(script);
+    }
+}
+
+// Modes 9, 11 and 12 on the emblem: one depth-tested line per face. The Gouraud lines shade between
+// sphere-map colours; the textured lines show nothing but texels of the spot light map (mode 11) or of
+// the stripe texture (mode 12).
+TEST(HeadlessRun, DepthTestedLineModesShowTheirMapsColours)
+{
+    const auto folder = TempPath("lines");
+    std::filesystem::remove_all(folder);
+    std::vector<std::uint32_t> maps[3];
+    std::vector<std::uint32_t> frames[3];
+    const int modes[3] = {9, 11, 12};
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(modes[m]);
+        const auto shot = folder / ("mode" + std::to_string(modes[m]) + ".png");
+        const Outcome run =
+            RunProgram("--headless --scene emblem --frames 3 --seed 11 --mode " + std::to_string(modes[m]) +
+                       " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng(shot.string(), frames[m], width, height, error)) << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+        frames[m].erase(frames[m].begin(), frames[m].begin() + 30 * 900); // the caption strip
+        const char* map = m == 0 ? "sphere-light-map.png" : m == 1 ? "spot-light-map.png" : "texture.png";
+        ASSERT_TRUE(quorvex::LoadPng((folder / map).string(), maps[m], width, height, error)) << error;
+        std::sort(maps[m].begin(), maps[m].end());
+    }
+    std::filesystem::remove_all(folder);
+
+    const auto drawn = [](const std::vector<std::uint32_t>& frame) {
+        std::vector<std::uint32_t> colours;
+        std::copy_if(frame.begin(), frame.end(), std::back_inserter(colours),
+                     [](std::uint32_t p) { return p != 0; });
+        return colours;
+    };
+    // Gouraud: every channel within the range the sphere map's texels span, and shaded, not flat.
+    const std::vector<std::uint32_t> gouraud = drawn(frames[0]);
+    EXPECT_GT(gouraud.size(), 2000u);
+    for (int shift : {0, 8, 16}) {
+        std::uint32_t lo = 255, hi = 0;
+        for (std::uint32_t t : maps[0]) {
+            lo = std::min(lo, t >> shift & 0xFF);
+            hi = std::max(hi, t >> shift & 0xFF);
+        }
+        for (std::uint32_t p : gouraud)
+            ASSERT_TRUE((p >> shift & 0xFF) >= lo && (p >> shift & 0xFF) <= hi) << std::hex << p;
+    }
+    std::vector<std::uint32_t> distinct = gouraud;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
+
+    for (int m : {1, 2}) {
+        SCOPED_TRACE(modes[m]);
+        const std::vector<std::uint32_t> texels = drawn(frames[m]);
+        EXPECT_GT(texels.size(), 2000u);
+        for (std::uint32_t p : texels)
+            ASSERT_TRUE(std::binary_search(maps[m].begin(), maps[m].end(), p)) << std::hex << p;
+    }
+    const std::vector<std::uint32_t> stripes = drawn(frames[2]);
+    EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFFFFFFu), 0);
+    EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 0);
 }
 
 TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)

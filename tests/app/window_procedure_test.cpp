@@ -1,38 +1,20 @@
 // The key table, the scene sequence and the modeler drags, driven by event scripts through the main loop.
 #include "app/main_loop.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "maps/height_map.h"
+#include "maps/tex_coords.h"
+#include "maps/textures.h"
+
 using namespace quorvex;
 
 namespace {
 
-struct Session {
-    std::unique_ptr<Viewer> viewer = CreateViewer();
-
-    explicit Session(SceneKind scene = SceneEmblem, RenderMode mode = ModeNodes)
-    {
-        StartSettings settings;
-        settings.scene = scene;
-        settings.mode = mode;
-        settings.seed = 1;
-        StartUp(*viewer, settings);
-    }
-
-    // Runs the script's messages, one per pass, and stops after the given number of passes.
-    void Script(const char* text, std::uint64_t passes)
-    {
-        EventScript script;
-        const ScriptParseResult parsed = ParseEventScript(text, script);
-        ASSERT_TRUE(parsed.ok) << parsed.error;
-        HeadlessIo io;
-        RunMainLoop(*viewer, script, io, passes);
-    }
-
-    AppState& state() { return viewer->state; }
-};
+using test::Session;
 
 float MaxAbsCoordinate(const ModelStore& model)
 {
@@ -62,8 +44,8 @@ TEST(WindowProcedure, SceneSequenceBuildsEachSceneAndReturnsAfterFive)
     const struct {
         SceneKind scene;
         std::uint16_t vertices, faces;
-    } steps[] = {{SceneEmblem, 76, 108}, {SceneTetrahedron, 4, 4}, {SceneLathe, 0, 0},
-                 {SceneSweep, 0, 0},     {SceneLoadedModel, 0, 0}, {SceneEmblem, 76, 108}};
+    } steps[] = {{SceneEmblem, 76, 108},  {SceneTetrahedron, 4, 4}, {SceneLathe, 768, 1440},
+                 {SceneSweep, 720, 1248}, {SceneLoadedModel, 0, 0}, {SceneEmblem, 76, 108}};
     for (const auto& step : steps) {
         SCOPED_TRACE(static_cast<int>(step.scene));
         run.Script("key F2", 1);
@@ -188,30 +170,38 @@ TEST(WindowProcedure, RightDragMovesTheBodyInItsOwnUnits)
     AppState& s = run.state();
     s.autoRotationStep = 0;
     s.scale = 2.0f;
-    s.modelerScale = 0.5f;
+    // The offset divided by scale and by the factor of the last lathe build (each move rebuilds, so it
+    // is read just before the release), rounded to the nearest integer.
+    const auto units = [&](double d) {
+        return static_cast<std::int32_t>(std::nearbyint(d / 2.0 / s.modelerScale));
+    };
     run.Script("rdown 100 100\nmove 150 130", 2);
     EXPECT_EQ(s.bodyMoveDrag, 1);
     EXPECT_EQ(s.dragOffset[0], 50);
     EXPECT_EQ(s.dragOffset[1], 30);
+    const std::int32_t first[3] = {units(50), units(30), 0};
+    ASSERT_GT(first[0], 1000) << "the lathe's unit scaling makes a pixel many profile units";
     run.Script("rup 150 130", 1);
     EXPECT_EQ(s.bodyMoveDrag, 0);
     EXPECT_EQ(s.dragOffset[0], 0);
-    // Unrotated: the offset divided by scale and by modelerScale.
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][1], 30);
-    EXPECT_EQ(s.bodyPositions[0][2], 0);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][1], first[1]);
+    EXPECT_EQ(s.bodyPositions[0][2], first[2]);
+    EXPECT_EQ(s.bodyPositions[1][0], 0); // only the selected body moves
 
     // A quarter turn about y: the screen's x offset is the body's -z.
     s.rotationY = 64;
-    run.Script("rdown 0 0\nmove 40 0\nrup 40 0", 3);
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][2], -40);
+    run.Script("rdown 0 0\nmove 40 0", 2);
+    const std::int32_t second = units(-40);
+    run.Script("rup 40 0", 1);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][2], second);
 
     // A click without movement leaves the body where it is.
     run.Script("rdown 5 5\nrup 5 5", 2);
-    EXPECT_EQ(s.bodyPositions[0][0], 50);
-    EXPECT_EQ(s.bodyPositions[0][1], 30);
-    EXPECT_EQ(s.bodyPositions[0][2], -40);
+    EXPECT_EQ(s.bodyPositions[0][0], first[0]);
+    EXPECT_EQ(s.bodyPositions[0][1], first[1]);
+    EXPECT_EQ(s.bodyPositions[0][2], second);
 }
 
 TEST(WindowProcedure, SceneChangeDuringRightDragKeepsTheOffset)
@@ -222,4 +212,104 @@ TEST(WindowProcedure, SceneChangeDuringRightDragKeepsTheOffset)
     EXPECT_EQ(run.state().bodyMoveDrag, 1); // the release outside the lathe scene is ignored
     EXPECT_EQ(run.state().dragOffset[0], 20);
     EXPECT_EQ(run.state().dragOffset[1], 10);
+}
+
+namespace {
+
+// The generator's state one draw earlier: undo the rotation right by 3, then the add.
+std::uint16_t StateBefore(std::uint16_t state)
+{
+    const std::uint16_t rotated = static_cast<std::uint16_t>(state << 3 | state >> 13);
+    return static_cast<std::uint16_t>(rotated - 0x9248);
+}
+
+std::unique_ptr<HeightMap> HeightsFrom(std::uint8_t source, const TextureMap& texture, RandomGenerator random)
+{
+    auto heights = std::make_unique<HeightMap>();
+    BuildHeightMap(*heights, source, texture, random);
+    return heights;
+}
+
+::testing::AssertionResult SameTexCoords(const ModelStore& a, const ModelStore& b)
+{
+    for (std::size_t i = 0; i < a.vertexCount; ++i)
+        if (a.texCoords[i].u != b.texCoords[i].u || a.texCoords[i].v != b.texCoords[i].v)
+            return ::testing::AssertionFailure()
+                   << "vertex " << i << ": (" << a.texCoords[i].u << ", " << a.texCoords[i].v << ") and ("
+                   << b.texCoords[i].u << ", " << b.texCoords[i].v << ")";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The stripes, and a noise height map that took the generator's last 512 * 512 draws of the start-up.
+TEST(WindowProcedure, StartUpPaintsTheStripesAfterANoiseHeightMap)
+{
+    Session run;
+    auto stripes = std::make_unique<TextureMap>();
+    BuildStripeTexture(*stripes);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+    RandomGenerator before = run.viewer->random;
+    for (int i = 0; i < TEXTURE_SIZE * TEXTURE_SIZE; ++i)
+        before.state = StateBefore(before.state);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *stripes, before)->heights);
+
+    Session again; // the same seed repeats it
+    EXPECT_EQ(again.viewer->maps.heightMap.heights, run.viewer->maps.heightMap.heights);
+}
+
+TEST(WindowProcedure, F5RebuildsTheTextureCoordinatesByTheNextProjection)
+{
+    Session run;
+    auto expected = std::make_unique<ModelStore>(run.viewer->model);
+    for (std::uint8_t projection : {1, 2, 3, 0}) {
+        SCOPED_TRACE(int{projection});
+        run.Script("key F5", 1);
+        ASSERT_EQ(run.state().texCoordProjection, projection);
+        GenerateTexCoords(*expected, projection);
+        EXPECT_TRUE(SameTexCoords(run.viewer->model, *expected));
+    }
+    // Projection 0 and 3 differ on the emblem, so a key that skipped the rebuild would show.
+    GenerateTexCoords(*expected, 3);
+    EXPECT_NE(expected->texCoords[0].u, run.viewer->model.texCoords[0].u);
+}
+
+// F6 switches the source and rebuilds the heights; the texture stays as it is.
+TEST(WindowProcedure, F6RebuildsTheHeightMapFromTheOtherSource)
+{
+    Session run;
+    const auto stripes = std::make_unique<TextureMap>(run.viewer->maps.texture);
+    run.Script("key F6", 1);
+    EXPECT_EQ(run.state().heightSource, HEIGHT_FROM_TEXTURE);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *stripes, {})->heights);
+    const RandomGenerator before = run.viewer->random;
+    run.Script("key F6", 1);
+    EXPECT_EQ(run.state().heightSource, HEIGHT_FROM_NOISE);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *stripes, before)->heights);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+}
+
+// F7 paints the other texture and then always rebuilds the heights: noise draws afresh, brightness follows
+// the new texture. The texture coordinates do not change.
+TEST(WindowProcedure, F7PaintsTheOtherTextureThenRebuildsTheHeightMap)
+{
+    Session run;
+    const auto stripes = std::make_unique<TextureMap>(run.viewer->maps.texture);
+    auto emblem = std::make_unique<TextureMap>();
+    BuildEmblemTexture(*emblem);
+    const auto shown = std::make_unique<ModelStore>(run.viewer->model);
+
+    RandomGenerator before = run.viewer->random;
+    run.Script("key F7", 1);
+    EXPECT_EQ(run.state().textureKind, 1);
+    EXPECT_EQ(run.viewer->maps.texture.texels, emblem->texels);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_NOISE, *emblem, before)->heights);
+
+    run.Script("key F6\nkey F7", 2);
+    EXPECT_EQ(run.state().textureKind, 0);
+    EXPECT_EQ(run.viewer->maps.texture.texels, stripes->texels);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *stripes, {})->heights);
+    run.Script("key F7", 1);
+    EXPECT_EQ(run.viewer->maps.heightMap.heights, HeightsFrom(HEIGHT_FROM_TEXTURE, *emblem, {})->heights);
+    EXPECT_TRUE(SameTexCoords(run.viewer->model, *shown));
 }

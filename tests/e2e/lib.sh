@@ -112,6 +112,19 @@ wait_app() {
 # The id of the first visible window whose name matches the pattern, once one is there.
 wait_window() { timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
+# start_window NAME [OPTION...]: start_app, then WIN is the window titled $TITLE, focused; the script ends
+# failing, with the program's stderr, when no window appears.
+start_window() {
+    start_app "$@"
+    WIN=$(wait_window "^$TITLE\$" 15)
+    if [ -z "$WIN" ]; then
+        cat "$TMP/$1.err"
+        echo "FAIL: no window titled '$TITLE' appeared"
+        exit 1
+    fi
+    xdotool windowfocus --sync "$WIN"
+}
+
 # Succeeds once no visible window matches the pattern (within SECONDS, default 10).
 wait_gone() {
     for _ in $(seq $((${2:-10} * 10))); do
@@ -124,8 +137,11 @@ wait_gone() {
 # "r,g,b" of pixel (x, y).
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
-# How many pixels of the frame (client rows 30..629) have exactly the colour "rgb(r,g,b)".
-count_in_frame() {
-    convert "$1" -crop 900x600+0+30 +repage -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+# How many pixels of the rectangle WxH+X+Y of the image have exactly the colour "rgb(r,g,b)".
+count_in_rect() {
+    convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "$3" -fill white -opaque "$3" \
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+
+# How many pixels of the frame (client rows 30..629) have exactly the colour "rgb(r,g,b)".
+count_in_frame() { count_in_rect "$1" 900x600+0+30 "$2"; }

@@ -44,14 +44,7 @@ if [ -x "$TESTS" ]; then
     }
 fi
 
-start_app app --scene emblem --mode 13 --seed 1 --screenshot "$TMP/shot.png"
-WIN=$(wait_window "^$TITLE\$" 15)
-if [ -z "$WIN" ]; then
-    cat "$TMP/app.err"
-    echo "FAIL: no window titled '$TITLE' appeared"
-    exit 1
-fi
-xdotool windowfocus --sync "$WIN"
+start_window app --scene emblem --mode 13 --seed 1 --screenshot "$TMP/shot.png"
 sleep 0.5
 
 # Mode 13 draws green lines on black.

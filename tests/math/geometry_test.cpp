@@ -126,6 +126,16 @@ TEST(Geometry, RotationMatrixIsStoredColumnByColumn)
         EXPECT_EQ(r.m[i], expected[i]) << "element " << i;
 }
 
+TEST(Geometry, RotationMatrixElementsAreFormedInDoubleAndRoundedOnce)
+{
+    // Row 1, column 2 is s2 s1 c0 - c2 s0. With a = 1 + 2^-12 and b = 1 + 3 * 2^-13, a^3 - b^2 is
+    // 3 * 2^-26 + 2^-36 exactly; in floats both products round to 1 + 3 * 2^-12 + 2^-23 and cancel to 0.
+    const float a = 1.0f + std::ldexp(1.0f, -12);
+    const float b = 1.0f + 3.0f * std::ldexp(1.0f, -13);
+    const Matrix3 r = BuildRotationMatrix(a, b, 1.0f, a, b, a);
+    EXPECT_EQ(r.m[3], 3.0f * std::ldexp(1.0f, -26) + std::ldexp(1.0f, -36));
+}
+
 TEST(Geometry, TransformVectorsSumsTheFirstTwoColumnsFirst)
 {
     // Row 1 is (1, 1, 1): (1e8 - 1e8) + 1 = 1 in float, while 1e8 + (-1e8 + 1) would give 0.

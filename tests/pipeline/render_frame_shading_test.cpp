@@ -331,5 +331,96 @@ TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
     }
 }
 
+// The line modes draw the face's first edge, corner 0 (450, 300) to corner 1 (750, 300): row 300 from
+// column 450 (the start, the smaller x) to 749. Marker maps tell which texel each pixel shows.
+class LineShadingFrame : public ShadingFrame {
+protected:
+    void SetUp() override
+    {
+        ShadingFrame::SetUp();
+        for (std::uint32_t i = 0; i < 512 * 512; ++i) {
+            maps->spotLightMap.texels[i] = 0x5A000000u | i;
+            maps->texture.texels[i] = 0xC3000000u | i;
+        }
+        // (0.2, -0.6): column 306, row 102. (-0.5, 0.3): 127.5 rounds to 128; 331.50000304 to 332.
+        Normals({0.2f, -0.6f, -0.77f}, {-0.5f, 0.3f, -0.81f}, {0.0f, 0.0f, -1.0f});
+    }
+    // The cells the frame wrote, all of them on the line at depth 1075.
+    int DrawnOnTheLine() const
+    {
+        int drawn = 0;
+        for (int i = 0; i < FRAME_PIXELS; ++i) {
+            if (buffers->depth[i] == DEPTH_CLEAR_FIXED)
+                continue;
+            const int x = i % FRAME_WIDTH, y = i / FRAME_WIDTH;
+            EXPECT_TRUE(y == 300 && x >= 450 && x < 750) << "(" << x << ", " << y << ")";
+            EXPECT_EQ(buffers->depth[i], 1075 * 256);
+            ++drawn;
+        }
+        return drawn;
+    }
+};
+
+// a_start * 256 + j * ((a_end - a_start) * 256 / 300), truncated, over the 300 pixels of the line.
+int Along(int start, int end, int j)
+{
+    return (start * 256 + j * ((end - start) * 256 / 300)) >> 8;
+}
+
+TEST_F(LineShadingFrame, GouraudLineShadesFromTheSphereTexelsOfCorners0And1)
+{
+    Render(ModeGouraudLine);
+    const std::uint32_t c0 = Texel(102, 306), c1 = Texel(332, 128);
+    EXPECT_EQ(DrawnOnTheLine(), 300);
+    for (int j : {0, 1, 150, 299}) {
+        SCOPED_TRACE(j);
+        std::uint32_t expected = 0;
+        for (int shift : {16, 8, 0})
+            expected |= static_cast<std::uint32_t>(Along(c0 >> shift & 0xFF, c1 >> shift & 0xFF, j)) << shift;
+        EXPECT_EQ(Pixel(450 + j, 300), expected); // top byte 0
+    }
+}
+
+TEST_F(LineShadingFrame, EnvironmentLineReadsTheSpotMapAtTheLightMapCoordinates)
+{
+    Render(ModeEnvironmentLine);
+    EXPECT_EQ(DrawnOnTheLine(), 300);
+    for (int j : {0, 1, 150, 299}) {
+        SCOPED_TRACE(j);
+        const int u = Along(306, 128, j), v = Along(102, 332, j);
+        EXPECT_EQ(Pixel(450 + j, 300), 0x5A000000u | static_cast<std::uint32_t>(v * 512 + u));
+    }
+    EXPECT_EQ(Pixel(450, 300), maps->spotLightMap.texels[102 * 512 + 306]);
+}
+
+TEST_F(LineShadingFrame, TexturedLineReadsTheTextureAtTheStoredCoordinates)
+{
+    model->texCoords[0] = {5, 7};
+    model->texCoords[1] = {305, 7};  // one column per pixel
+    model->texCoords[2] = {512, -1}; // corner 2 is never used
+    Render(ModeTexturedLine);
+    EXPECT_EQ(DrawnOnTheLine(), 300);
+    for (int j : {0, 1, 150, 299})
+        EXPECT_EQ(Pixel(450 + j, 300), 0xC3000000u | static_cast<std::uint32_t>(7 * 512 + 5 + j)) << j;
+}
+
+TEST_F(LineShadingFrame, TexturedLinesWithCoordinatesOffTheMapDrawNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Normals({nan, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
+    Render(ModeEnvironmentLine);
+    EXPECT_EQ(DrawnOnTheLine(), 0);
+    Normals({1e30f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
+    Render(ModeEnvironmentLine);
+    EXPECT_EQ(DrawnOnTheLine(), 0);
+
+    for (TexCoord t1 : {TexCoord{512, 0}, TexCoord{0, 512}, TexCoord{-1, 3}, TexCoord{-32768, -32768}}) {
+        model->texCoords[0] = {0, 0};
+        model->texCoords[1] = t1;
+        Render(ModeTexturedLine);
+        EXPECT_EQ(DrawnOnTheLine(), 0) << t1.u << ", " << t1.v;
+    }
+}
+
 } // namespace
 } // namespace quorvex

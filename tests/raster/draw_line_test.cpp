@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -211,6 +212,53 @@ TEST(DrawLine, ExtremeCoordinatesAreCutNotWrapped)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DrawOne(12, 6, c.x0, c.y0, c.x1, c.y1), c.expected);
     }
+}
+
+TEST(DrawLine, BandsDrawOnlyTheirRowsAndTogetherTheWholeLine)
+{
+    constexpr int WIDTH = 40, HEIGHT = 30;
+    std::vector<LineCase> lines = {
+        {"steep inside", 3, 1, 9, 28, {}},
+        {"shallow inside", 1, 2, 38, 9, {}},
+        {"horizontal", 2, 17, 35, 17, {}},
+        {"point", 5, 11, 5, 11, {}},
+        {"across the top and bottom", 30, -20, 4, 45, {}},
+        {"shallow leftwards across the sides", 60, 3, -25, 26, {}},
+        {"far off", MIN32, MIN32, MAX32, MAX32, {}},
+    };
+    std::mt19937 gen(5);
+    for (int i = 0; i < 300; ++i) {
+        const auto c = [&](int limit) { return static_cast<std::int32_t>(gen() % (limit + 20)) - 10; };
+        lines.push_back({"random", c(WIDTH), c(HEIGHT), c(WIDTH), c(HEIGHT), {}});
+    }
+    // Bands of odd heights, the first and last reaching past the target, drawn in turn into one canvas.
+    std::vector<RowRange> bands = {{MIN32, 0}, {0, 3}, {3, 3}};
+    for (int first = 3, height = 1; first < HEIGHT; first += height, height += 2)
+        bands.push_back({first, std::min(first + height, HEIGHT)});
+    bands.push_back({HEIGHT, MAX32});
+    for (const LineCase& l : lines) {
+        SCOPED_TRACE(testing::Message()
+                     << l.name << " (" << l.x0 << ", " << l.y0 << ") to (" << l.x1 << ", " << l.y1 << ")");
+        const PixelSet whole = DrawOne(WIDTH, HEIGHT, l.x0, l.y0, l.x1, l.y1);
+        Canvas banded(WIDTH, HEIGHT);
+        for (const RowRange& band : bands) {
+            Canvas one(WIDTH, HEIGHT);
+            DrawLine(one.target, l.x0, l.y0, l.x1, l.y1, band);
+            for (const auto& [x, y] : one.Drawn())
+                EXPECT_TRUE(y >= band.first && y < band.end) << "(" << x << ", " << y << ")";
+            DrawLine(banded.target, l.x0, l.y0, l.x1, l.y1, band);
+        }
+        EXPECT_EQ(banded.Drawn(), whole);
+    }
+}
+
+TEST(DrawLine, FillRunDrawsOnlyOnTheRowsOfItsBand)
+{
+    Canvas canvas(8, 4);
+    FillRun(canvas.target, 1, 5, 2, {2, 3});
+    FillRun(canvas.target, 1, 5, 1, {2, 4});
+    FillRun(canvas.target, 1, 5, 3, {0, 3});
+    EXPECT_EQ(canvas.Drawn(), Span(1, 4, 2));
 }
 
 TEST(DrawLine, LandsAtRowTimes512PlusColumnOfA512WideTarget)

@@ -1,0 +1,170 @@
+// The walk shared by the depth-tested lines: rejection, the five classes, attribute stepping, the band and
+// frame cut, the depth test.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <cstdlib>
+
+#include "math/rounding.h"
+#include "raster/frame_buffers.h"
+#include "raster/row_range.h"
+#include "raster/screen_point.h"
+#include "raster/triangle_engine.h"
+
+namespace quorvex {
+
+// How a line is walked, tested in this order: equal x, equal y, |dx| = |dy|, |dx| < |dy|, else.
+enum class LineClass { Vertical, Horizontal, Diagonal, Steep, Shallow };
+
+// Pixel j (0 <= j < n) of a line lies at ((x + j * sx) >> 8, (y + j * sy) >> 8), all 24.8, starting at
+// the start endpoint; the end endpoint's own pixel is never reached. Vertical, steep: the start is the
+// endpoint with the smaller y, one row per pixel. Horizontal, diagonal, shallow: the one with the smaller
+// x, one column per pixel. Equal endpoints give n = 0.
+struct LineWalk {
+    LineClass lineClass = LineClass::Vertical;
+    bool startsAtB = false; // the start endpoint is the second one
+    std::int32_t n = 0;
+    Fixed8 x = 0, y = 0;
+    Fixed8 sx = 0, sy = 0;
+};
+
+// Coordinates within 0..900 and 0..600 (the lines' rejection), so every product below fits in 20 bits.
+inline LineWalk MakeLineWalk(ScreenPoint a, ScreenPoint b)
+{
+    const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
+    LineWalk w;
+    if (dx == 0)
+        w.lineClass = LineClass::Vertical;
+    else if (dy == 0)
+        w.lineClass = LineClass::Horizontal;
+    else if (std::abs(dx) == std::abs(dy))
+        w.lineClass = LineClass::Diagonal;
+    else if (std::abs(dx) < std::abs(dy))
+        w.lineClass = LineClass::Steep;
+    else
+        w.lineClass = LineClass::Shallow;
+    const bool byRow = w.lineClass == LineClass::Vertical || w.lineClass == LineClass::Steep;
+    w.startsAtB = byRow ? b.y < a.y : b.x < a.x;
+    const ScreenPoint s = w.startsAtB ? b : a;
+    const ScreenPoint e = w.startsAtB ? a : b;
+    w.n = byRow ? std::abs(dy) : std::abs(dx);
+    w.x = s.x * 256;
+    w.y = s.y * 256;
+    switch (w.lineClass) {
+    case LineClass::Vertical:
+        w.sy = 256;
+        break;
+    case LineClass::Horizontal:
+        w.sx = 256;
+        break;
+    case LineClass::Diagonal:
+        w.sx = 256;
+        w.sy = e.y > s.y ? 256 : -256;
+        break;
+    case LineClass::Steep:
+        w.sx = TruncDiv((e.x - s.x) * 256, w.n);
+        w.sy = 256;
+        break;
+    case LineClass::Shallow:
+        w.sx = 256;
+        w.sy = TruncDiv((e.y - s.y) * 256, w.n);
+        break;
+    }
+    return w;
+}
+
+// A line kind: its attributes (a[0] the depth, all stepped alike) and its pixel; optionally Accepts, which
+// refuses a whole line from its endpoints.
+// clang-format off
+template <class P>
+concept LinePaint = requires(const Fixed8* a, const typename P::Constants& k) {
+    { P::ATTRS } -> std::convertible_to<int>;
+    { P::Shade(a, k) } -> std::same_as<std::uint32_t>;
+};
+// clang-format on
+
+namespace line_detail {
+
+// How many j >= 0 have p + j * step < limit (step > 0), or p + j * step >= limit (step < 0).
+inline std::int32_t CountBefore(Fixed8 p, Fixed8 step, Fixed8 limit)
+{
+    if (step > 0)
+        return p >= limit ? 0 : (limit - p + step - 1) / step;
+    return p < limit ? 0 : (p - limit) / -step + 1;
+}
+
+// Narrows [first, end) to the j whose position (p + j * step) >> 8 lies in lo .. hi - 1. The position is
+// monotone in j, so they are one run.
+inline void CutSteps(Fixed8 p, Fixed8 step, std::int32_t lo, std::int32_t hi, std::int32_t& first,
+                     std::int32_t& end)
+{
+    if (step == 0) {
+        if (p >> 8 < lo || p >> 8 >= hi)
+            end = first;
+        return;
+    }
+    const std::int32_t from = CountBefore(p, step, step > 0 ? lo * 256 : hi * 256);
+    const std::int32_t to = CountBefore(p, step, step > 0 ? hi * 256 : lo * 256);
+    first = std::max(first, from);
+    end = std::min(end, to);
+}
+
+} // namespace line_detail
+
+// The line between a and b, each a screen point with P's attributes: nothing if either endpoint lies off
+// 0..900 x 0..600; pixels on column 900 or row 600 (which that admits) and rows outside `rows` are
+// skipped, every other pixel of the walk is depth-tested as the triangles are. Attribute i of pixel j is
+// a_start * 256 + j * ((a_end - a_start) * 256 / n), the division truncating toward zero.
+template <LinePaint P>
+void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const VertexIn<P::ATTRS>& b,
+                   const typename P::Constants& k, RowRange rows)
+{
+    const auto outside = [](ScreenPoint p) {
+        return p.x < 0 || p.y < 0 || p.x > FRAME_WIDTH || p.y > FRAME_HEIGHT;
+    };
+    if (outside(a.p) || outside(b.p))
+        return;
+    if constexpr (requires { P::Accepts(a, b); }) {
+        if (!P::Accepts(a, b))
+            return;
+    }
+    const LineWalk w = MakeLineWalk(a.p, b.p);
+    const std::int32_t lo = std::clamp(rows.first, 0, FRAME_HEIGHT);
+    const std::int32_t hi = std::clamp(rows.end, lo, FRAME_HEIGHT);
+    std::int32_t first = 0, end = w.n;
+    // Most lines lie wholly inside the band and left of column 900: no cut to work out.
+    if (std::max(a.p.x, b.p.x) >= FRAME_WIDTH || std::min(a.p.y, b.p.y) < lo ||
+        std::max(a.p.y, b.p.y) >= hi) {
+        line_detail::CutSteps(w.x, w.sx, 0, FRAME_WIDTH, first, end);
+        line_detail::CutSteps(w.y, w.sy, lo, hi, first, end);
+    }
+    if (first >= end)
+        return;
+    const VertexIn<P::ATTRS>& s = w.startsAtB ? b : a;
+    const VertexIn<P::ATTRS>& e = w.startsAtB ? a : b;
+    // |a_end - a_start| < 2^16, so a step is below 2^24 in magnitude and j * step below
+    // |a_end - a_start| * 256 for j < n: every value fits in 26 bits.
+    Fixed8 step[P::ATTRS], value[P::ATTRS];
+    for (int i = 0; i < P::ATTRS; ++i) {
+        step[i] = TruncDiv((e.a[i] - s.a[i]) * 256, w.n);
+        value[i] = s.a[i] * 256 + first * step[i];
+    }
+    Fixed8 x = w.x + first * w.sx, y = w.y + first * w.sy;
+    std::uint32_t* pixels = buffers.pixels.data();
+    std::int32_t* depth = buffers.depth.data();
+    for (std::int32_t j = first; j < end; ++j) {
+        const std::int32_t cell = (y >> 8) * FRAME_WIDTH + (x >> 8);
+        if (value[0] < depth[cell]) {
+            depth[cell] = value[0];
+            pixels[cell] = P::Shade(value, k);
+        }
+        x += w.sx;
+        y += w.sy;
+        for (int i = 0; i < P::ATTRS; ++i)
+            value[i] += step[i];
+    }
+}
+
+} // namespace quorvex

@@ -1,0 +1,37 @@
+// A viewer started in-process and driven by event scripts through the main loop, without a window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/main_loop.h"
+
+namespace quorvex::test {
+
+struct Session {
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+
+    explicit Session(SceneKind scene = SceneEmblem, RenderMode mode = ModeNodes, std::uint16_t seed = 1)
+    {
+        StartSettings settings;
+        settings.scene = scene;
+        settings.mode = mode;
+        settings.seed = seed;
+        StartUp(*viewer, settings);
+    }
+
+    // Runs the script's messages, one per pass, and stops after the given number of passes.
+    void Script(const char* text, std::uint64_t passes)
+    {
+        EventScript script;
+        const ScriptParseResult parsed = ParseEventScript(text, script);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        HeadlessIo io;
+        RunMainLoop(*viewer, script, io, passes);
+    }
+
+    AppState& state() { return viewer->state; }
+};
+
+} // namespace quorvex::test
