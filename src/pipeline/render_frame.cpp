@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <type_traits>
 #include <limits>
 
 #include "math/rounding.h"
@@ -56,15 +57,16 @@ struct CornerScratch {
     std::array<ScreenPoint, MAX_VERTICES> points;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
-    std::array<TexturedLineEnd, MAX_VERTICES> texturedLine;
-    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured; // modes 3 and 5
+    // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
+    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured;
+    static_assert(std::is_same_v<TexturedTriangle::Vertex, TexturedLineEnd>);
     std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
     std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
 };
 
 CornerScratch& Scratch()
 {
-    static CornerScratch scratch; // about 4.5 MB, so not on the stack
+    static CornerScratch scratch; // about 3.7 MB, so not on the stack
     return scratch;
 }
 
@@ -173,8 +175,9 @@ void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& s
     DrawFaces(model, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers, rows);
 }
 
-// Environment corners: the light-map coordinate of the rotated normal as the texture coordinate. One
-// of a bad file's normals (NaN or long) gives a coordinate outside the map, and the filler skips its faces.
+// Environment corners, of the triangles and the lines: the light-map coordinate of the rotated normal as
+// the texture coordinate. A bad file's normal (NaN or long) gives a coordinate outside the map, and the
+// filler skips its faces.
 void EnvironmentCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                         std::size_t end)
 {
@@ -192,6 +195,7 @@ void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerS
               TexturedFill::Constants{maps.spotLightMap.texels.data()}, buffers, rows);
 }
 
+// Texture corners, of the triangles and the lines: the vertex's stored texture coordinate.
 void TextureCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                     std::size_t end)
 {
@@ -258,32 +262,10 @@ void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratc
     }
 }
 
-// Textured line corners with the light-map coordinate of the rotated normal as (u, v).
-void EnvironmentLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                            std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
-    }
-}
-
-// Textured line corners with the vertex's stored texture coordinate.
-void TexturedLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                         std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const TexCoord t = model.texCoords[i];
-        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
-    }
-}
-
 void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
                      FrameBuffers& buffers, RowRange rows)
 {
-    const auto& corners = scratch.texturedLine;
+    const auto& corners = scratch.textured;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const Face& face = model.faces[f];
         DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
@@ -345,9 +327,9 @@ ModePasses PassesFor(RenderMode mode)
     case ModeFlatFloatDepth:
         return {FlatFloatDepthCorners, FlatFloatDepthFaces};
     case ModeEnvironmentLine:
-        return {EnvironmentLineCorners, EnvironmentLineFaces};
+        return {EnvironmentCorners, EnvironmentLineFaces};
     case ModeTexturedLine:
-        return {TexturedLineCorners, TexturedLineFaces};
+        return {TextureCorners, TexturedLineFaces};
     case ModeSimpleLine:
         return {ScreenPointCorners, SimpleLineFaces};
     default:
