@@ -48,12 +48,19 @@ template <Filler F, class Shade, class L> struct GroupSpan {
         }
     }
 
+    // A span without a whole group goes to the reference, inlined into the row loop: on small faces
+    // (a 65,535-face frame) that is most spans, and a call per span costs more than its pixels.
     static void Draw(const SpanOf<F>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
-        if (s.count < N) {
+        if (s.count < N)
             ReferenceSpan<F>::Draw(s, k, buffers); // no whole group: the vector set-up costs more
-            return;
-        }
+        else
+            DrawGroups(s, k, buffers);
+    }
+
+    [[gnu::noinline]] static void DrawGroups(const SpanOf<F>& s, const typename F::Constants& k,
+                                             FrameBuffers& buffers)
+    {
         const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
         std::uint32_t* pixels = buffers.pixels.data() + cell;
         std::int32_t* depths = buffers.depth.data() + cell;

@@ -163,37 +163,38 @@ template <class V, int N> struct PixelWalk {
 
 // Float values follow four lanes, the chain of roundings the float depth is defined by: lane r starts at
 // start + r * step (product and sum each rounded), and pixel 4g + r has lane r after g additions of
-// 4 * step. Every kernel level reproduces this chain, whatever its width.
+// 4 * step, so pixel j + 4 is pixel j plus 4 * step. Every kernel level reproduces this chain, whatever
+// its width. The walk keeps the next three pixels' values in order, in registers rather than in an array
+// indexed by the lane.
 template <int N> struct PixelWalk<float, N> {
-    static constexpr int LANES = 4;
     float a[N];
-    float lanes[N][LANES];
+    float ahead[N][3]; // the values of the next three pixels
     float groupStep[N];
-    int lane = 0;
     PixelWalk(const float (&start)[N], const float (&step)[N], std::int32_t from)
     {
         for (int i = 0; i < N; ++i) {
             groupStep[i] = 4.0f * step[i];
-            for (int r = 0; r < LANES; ++r)
-                lanes[i][r] = start[i] + static_cast<float>(r) * step[i];
-            for (std::int32_t g = 0; g < from / LANES; ++g)
-                for (int r = 0; r < LANES; ++r)
-                    lanes[i][r] += groupStep[i];
+            float values[4];
+            for (int r = 0; r < 4; ++r) {
+                const std::int32_t j = from + r;
+                values[r] = start[i] + static_cast<float>(j % 4) * step[i];
+                for (std::int32_t g = 0; g < j / 4; ++g)
+                    values[r] += groupStep[i];
+            }
+            a[i] = values[0];
+            for (int r = 0; r < 3; ++r)
+                ahead[i][r] = values[r + 1];
         }
-        lane = from % LANES;
-        for (int i = 0; i < N; ++i)
-            a[i] = lanes[i][lane];
     }
     void Next()
     {
-        if (++lane == LANES) {
-            lane = 0;
-            for (int i = 0; i < N; ++i)
-                for (int r = 0; r < LANES; ++r)
-                    lanes[i][r] += groupStep[i];
+        for (int i = 0; i < N; ++i) {
+            const float fourOn = a[i] + groupStep[i];
+            a[i] = ahead[i][0];
+            ahead[i][0] = ahead[i][1];
+            ahead[i][1] = ahead[i][2];
+            ahead[i][2] = fourOn;
         }
-        for (int i = 0; i < N; ++i)
-            a[i] = lanes[i][lane];
     }
 };
 
