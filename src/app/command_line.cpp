@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <strings.h>
 
 namespace quorvex {
 
@@ -20,9 +21,40 @@ CommandLineResult Fail(std::string message)
     return result;
 }
 
+CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_view& refusedValue);
+
 } // namespace
 
+std::optional<ImageFormat> ImageFormatOf(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view extension = path.substr(dot + 1);
+    const auto is = [extension](const char* name) {
+        return extension.size() == std::char_traits<char>::length(name) &&
+               strncasecmp(extension.data(), name, extension.size()) == 0;
+    };
+    if (is("png"))
+        return ImageFormat::Png;
+    if (is("jpg") || is("jpeg"))
+        return ImageFormat::Jpeg;
+    return std::nullopt;
+}
+
 CommandLineResult ParseCommandLine(int argc, const char* const* argv)
+{
+    std::string_view refusedValue;
+    CommandLineResult result = ParseOptions(argc, argv, refusedValue);
+    if (!result.ok && !refusedValue.empty())
+        result.error += " (got the option '" + std::string(refusedValue) +
+                        "'; write OPTION=VALUE for a value that starts with --)";
+    return result;
+}
+
+namespace {
+
+CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_view& refusedValue)
 {
     CommandLineResult result;
     CommandLine& options = result.options;
@@ -54,6 +86,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
             }
             if (i + 1 >= argc)
                 return false;
+            if (std::string_view(argv[i + 1]).starts_with("--")) {
+                refusedValue = argv[i + 1];
+                return false;
+            }
             value = argv[++i];
             return true;
         };
@@ -105,7 +141,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
         } else if (name == "--screenshot") {
             if (!takesValue(value) || value.empty())
                 return Fail("--screenshot needs a PNG file name");
+            const std::optional<ImageFormat> format = ImageFormatOf(value);
+            if (!format)
+                return Fail("--screenshot: cannot write '" + std::string(value) +
+                            "': name a .png file (or .jpg, .jpeg)");
             options.screenshotPath = std::string(value);
+            options.screenshotFormat = *format;
         } else if (name == "--dump-maps") {
             if (!takesValue(value) || value.empty())
                 return Fail("--dump-maps needs a folder");
@@ -129,6 +170,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
     return result;
 }
 
+} // namespace
+
 const char* UsageText()
 {
     return "Usage: quorvex [options] [MODEL]\n"
@@ -144,12 +187,14 @@ const char* UsageText()
            "  --events FILE         deliver window messages from a script, one per pass:\n"
            "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
            "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
-           "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file\n"
+           "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
+           "                        .jpeg give JPEG)\n"
            "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
            "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
            "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
+           "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n"
            "\n"
            "Keys:\n"
            "  Space        next render mode            Tab          new random light set\n"

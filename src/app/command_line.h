@@ -4,10 +4,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 
 namespace quorvex {
+
+// The image formats a screenshot can be written in.
+enum class ImageFormat : std::uint8_t {
+    Png,
+    Jpeg,
+};
+
+// The format a file name's extension names (.png, or .jpg and .jpeg, in any case), or nothing.
+std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 
 struct CommandLine {
     std::optional<std::string> modelPath;
@@ -17,6 +27,7 @@ struct CommandLine {
     std::optional<std::uint64_t> frames; // passes of the main loop; headless runs default to 1
     std::optional<std::string> eventsPath;
     std::optional<std::string> screenshotPath;
+    ImageFormat screenshotFormat = ImageFormat::Png; // from the screenshot path's extension
     std::optional<std::uint16_t> seed;
     std::optional<std::string> dumpMapsDir; // write the baked maps as PNG files after start-up
     bool info = false;                      // print what MODEL holds and exit
@@ -30,8 +41,9 @@ struct CommandLineResult {
     CommandLine options;
 };
 
-// Options take their value as the next word or after '='. No option changes anything that the
-// described program does unless it is given.
+// Options take their value as the next word or after '='. A next word that starts with "--" is an
+// option, never a value: "--screenshot --headless" is an error, "--screenshot=--x.png" names a file.
+// No option changes anything that the described program does unless it is given.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);
 
 // The --help text: usage, options and the keys.

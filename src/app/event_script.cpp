@@ -50,19 +50,33 @@ constexpr std::array<PointerCommand, 5> POINTER_COMMANDS = {{
     {"move", WindowEventKind::PointerMove},
 }};
 
+// The words of a line up to a word that starts with '#', which begins a comment.
 std::vector<std::string_view> SplitWords(std::string_view line)
 {
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (true) {
         at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos || line[at] == '#')
             break;
         const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
         words.push_back(line.substr(at, end - at));
         at = end;
     }
     return words;
+}
+
+// A word of the script as an error quotes it: cut short when long, with bytes that are no printable
+// ASCII shown as '?', so that a binary or huge file gives one readable line.
+std::string Quoted(std::string_view word)
+{
+    constexpr std::size_t MAX_QUOTED = 32;
+    std::string text = "'";
+    for (const char c : word.substr(0, MAX_QUOTED))
+        text += c >= 0x20 && c < 0x7F ? c : '?';
+    if (word.size() > MAX_QUOTED)
+        text += "...";
+    return text += "'";
 }
 
 bool SameName(std::string_view a, const char* b)
@@ -82,7 +96,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
                 entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
                 return {};
             }
-        return "unknown key '" + std::string(words[1]) + "' (Space, Tab, Esc, F1..F12, Add, Subtract)";
+        return "unknown key " + Quoted(words[1]) + " (Space, Tab, Esc, F1..F12, Add, Subtract)";
     }
     if (command == "wait") {
         if (words.size() != 2 || !ParseWholeNumber(words[1], entry.waitPasses))
@@ -97,7 +111,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
             entry.event = WindowEvent{pointer.kind, 0, x, y};
             return {};
         }
-    return "unknown command '" + std::string(command) + "'";
+    return "unknown command " + Quoted(command);
 }
 
 } // namespace
@@ -105,6 +119,9 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
 ScriptParseResult ParseEventScript(std::string_view text, EventScript& script)
 {
     script = EventScript{};
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -112,7 +129,7 @@ ScriptParseResult ParseEventScript(std::string_view text, EventScript& script)
         const std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0].front() == '#')
+        if (words.empty())
             continue;
         ScriptEntry entry;
         const std::string error = ParseLine(words, entry);

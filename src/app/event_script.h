@@ -29,7 +29,9 @@ struct ScriptParseResult {
 };
 
 // Lines: key NAME (Space, Tab, Esc, F1..F12, Add, Subtract), ldown X Y, lup X Y, rdown X Y, rup X Y,
-// move X Y, wait N; blank lines and lines starting with # are skipped. X and Y are client coordinates.
+// move X Y, wait N; a word starting with # begins a comment to the end of the line, and blank lines
+// are skipped. X and Y are client coordinates. A UTF-8 byte-order mark at the start is skipped. An
+// error quotes at most 32 bytes of the offending word.
 ScriptParseResult ParseEventScript(std::string_view text, EventScript& script);
 
 // The message for this pass, or nothing while waiting or when the script is done.

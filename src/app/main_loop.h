@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "app/event_script.h"
@@ -11,21 +12,29 @@
 namespace quorvex {
 
 // The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
-// client area on screen, Pause() waits between passes, Poll() takes one waiting window message.
+// client area on screen, Pause() waits between passes, Poll() takes one waiting window message, and
+// ChooseModel(Viewer&) answers the empty model scene's request for a file (Viewer::modelWanted).
 template <class Io>
-concept LoopIo = requires(Io& io, const ClientArea& client)
+concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer)
 {
     io.Show(client);
     io.Pause();
+    io.ChooseModel(viewer);
     {
         io.Poll()
         } -> std::same_as<std::optional<WindowEvent>>;
 };
 
-// No window: nothing to show, no pause, messages only from the script.
+// No window: nothing to show, no pause, messages only from the script, no dialog to ask with.
 struct HeadlessIo {
     void Show(const ClientArea&) {}
     void Pause() {}
+    void ChooseModel(Viewer&)
+    {
+        std::fputs(
+            "quorvex: no model is loaded; the model scene stays empty (name a MODEL file to show one)\n",
+            stderr);
+    }
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
 
@@ -46,6 +55,10 @@ void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std:
             event = io.Poll();
         if (event)
             WindowProcedure(viewer, *event);
+        if (viewer.modelWanted) {
+            viewer.modelWanted = false;
+            io.ChooseModel(viewer);
+        }
     }
 }
 

@@ -3,23 +3,26 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "app/whole_file.h"
 #include "model/model_file.h"
 
 namespace quorvex {
 
 inline constexpr const char* MODEL_READ_ERROR = "Not an 3d object file or read error.";
 
+// The size field of the described buffer is 32 bits wide.
+inline constexpr std::uint64_t MAX_MODEL_FILE_BYTES = 0xFFFFFFFFu;
+
 struct ModelFileBuffer {
     std::string path;
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     ModelFileKind kind = FileKindAsc;
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
 };
 
-// Reads the whole file and tells its kind from the first word. False when it cannot be opened, sized
-// or read completely; the buffer is then left as it was.
-bool ReadModelFile(const std::string& path, ModelFileBuffer& file);
+// Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind from the first
+// word. On failure the buffer is left as it was and reason says why.
+FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file);
 
 } // namespace quorvex

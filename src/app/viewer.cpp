@@ -64,11 +64,14 @@ std::string LoadSceneMesh(Viewer& viewer)
         LoadTetrahedron(viewer.model);
         break;
     case SceneLoadedModel:
-        // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh.
+        // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh (and
+        // the main loop asks for a file).
         if (viewer.file.loaded)
-            message = ReadModel(viewer.file.kind, viewer.file.bytes, viewer.model).message;
-        else
+            message = ReadModel(viewer.file.kind, viewer.file.bytes.Span(), viewer.model).message;
+        else {
             ClearMesh(viewer.model);
+            viewer.modelWanted = true;
+        }
         break;
     case SceneLathe:
         BuildLatheScene(viewer);

@@ -33,6 +33,7 @@ struct Viewer {
     ProfilePanel panel;
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
+    bool modelWanted = false;          // the model scene was entered with no file: ask for one
 };
 
 // About 14 MB: one per run, on the heap.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "app/presentation.h"
 #include "maps/tex_coords.h"
@@ -28,13 +30,21 @@ void NextScene(Viewer& viewer)
     LoadSceneMesh(viewer);
 }
 
-// The mesh as the last frame showed it. A failed write keeps the earlier file and the program goes on.
+// The mesh as the last frame showed it. A failed write keeps the earlier file and the program goes on;
+// what was written is said in one line, since the window shows no sign of it.
 void ExportModel(const Viewer& viewer)
 {
-    for (const ModelWriteResult& result :
-         {WriteAscModel(viewer.model, EXPORT_ASC_NAME), Write3dsModel(viewer.model, EXPORT_3DS_NAME)})
+    std::string written;
+    for (const auto& [name, result] :
+         {std::pair{EXPORT_ASC_NAME, WriteAscModel(viewer.model, EXPORT_ASC_NAME)},
+          std::pair{EXPORT_3DS_NAME, Write3dsModel(viewer.model, EXPORT_3DS_NAME)}})
         if (!result.ok)
             std::fprintf(stderr, "quorvex: %s\n", result.message.c_str());
+        else
+            written += (written.empty() ? "" : " and ") + std::string(name);
+    if (!written.empty())
+        std::printf("quorvex: exported %s (%u vertices, %u faces)\n", written.c_str(),
+                    unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
 }
 
 void KeyDown(Viewer& viewer, std::uint8_t key)

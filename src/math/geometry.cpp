@@ -98,7 +98,11 @@ float NormalizeToUnit(Float3* points, std::size_t count)
             lo = std::min(lo, points[i].*axis);
             hi = std::max(hi, points[i].*axis);
         }
-        const float mid = (hi + lo) / 2.0f;
+        // Two huge coordinates overflow the sum; halving first gives the same mid wherever the sum
+        // does not overflow, and a finite one where it does.
+        float mid = (hi + lo) / 2.0f;
+        if (std::isinf(mid) && std::isfinite(hi) && std::isfinite(lo))
+            mid = hi / 2.0f + lo / 2.0f;
         for (std::size_t i = 0; i < count; ++i) {
             points[i].*axis -= mid;
             h = std::max(h, points[i].*axis);

@@ -23,17 +23,29 @@ ModelReadResult FinishRead(ReadNotes&& notes)
 {
     ModelReadResult result;
     result.droppedFaces = notes.droppedFaces;
+    result.nonFiniteCoordinates = notes.nonFiniteCoordinates;
     result.message = std::move(notes.fault);
-    if (notes.droppedFaces != 0) {
+    const auto add = [&result](std::uint64_t count, const char* text) {
+        if (count == 0)
+            return;
         if (!result.message.empty())
             result.message += "; ";
-        AppendNumber(result.message, notes.droppedFaces) +=
-            " faces with an index past their vertices dropped";
+        AppendNumber(result.message, count) += text;
+    };
+    add(notes.droppedFaces, " faces with an index past their vertices dropped");
+    add(notes.nonFiniteCoordinates, " non-finite coordinates read as 0");
+    const bool damaged = !result.message.empty();
+    if (notes.objectsInFile > 1) {
+        if (damaged)
+            result.message += "; ";
+        AppendNumber(result.message += "kept the first of ", notes.objectsInFile) += " objects";
     }
     if (notes.limitReached)
         result.status = ModelReadStatus::LimitReached;
-    else if (!result.message.empty())
+    else if (damaged)
         result.status = ModelReadStatus::Damaged;
+    else if (notes.objectsInFile > 1)
+        result.status = ModelReadStatus::FirstObjectOnly;
     return result;
 }
 

@@ -20,10 +20,11 @@ enum ModelFileKind : std::uint8_t {
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes);
 
 enum class ModelReadStatus : std::uint8_t {
-    Complete,     // every record was read
-    Damaged,      // malformed bytes ended the read or lost records; the mesh read so far is kept
-    LimitReached, // the next object would pass MAX_VERTICES or MAX_FACES; the whole objects before it are
-                  // kept
+    Complete,        // every record was read
+    Damaged,         // malformed bytes ended the read or lost records; the mesh read so far is kept
+    LimitReached,    // the next object would pass MAX_VERTICES or MAX_FACES; the whole objects before it are
+                     // kept
+    FirstObjectOnly, // an ASC file of several objects: the first was read whole, the others are left out
 };
 
 // What a reader says besides the mesh. The library prints nothing: the caller shows message (one line,
@@ -31,6 +32,7 @@ enum class ModelReadStatus : std::uint8_t {
 struct ModelReadResult {
     ModelReadStatus status = ModelReadStatus::Complete;
     std::uint32_t droppedFaces = 0; // faces left out because an index was at or past their object's vertices
+    std::uint32_t nonFiniteCoordinates = 0; // NaN or infinite coordinates, read as 0 (Damaged)
     std::string message;
 };
 

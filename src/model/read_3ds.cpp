@@ -2,6 +2,7 @@
 #include "model/read_3ds.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,26 +39,20 @@ bool ReadU32(Cursor& c, std::uint32_t& value)
     return true;
 }
 
-bool ReadF32(Cursor& c, float& value)
-{
-    std::uint32_t bits;
-    if (!ReadU32(c, bits))
-        return false;
-    value = std::bit_cast<float>(bits);
-    return true;
-}
-
 struct Chunk {
     std::uint16_t id = 0;
-    Cursor body{}; // the chunk's own data and sub-chunks, header excluded
+    Cursor body{};    // the chunk's own data and sub-chunks, header excluded
+    bool cut = false; // its length ran past its parent's end: the body ends there
 };
 
 struct Walk {
     const std::uint8_t* fileStart;
+    const std::uint8_t* fileEnd;
     ModelStore& model;
     ReadNotes notes;
-    bool stopped = false;
-    std::uint32_t meshObjects = 0; // objects whose mesh was added
+    bool inMainChunk = false;       // the file is 3DS and its main chunk was entered
+    std::uint32_t wholeObjects = 0; // mesh objects read without a fault inside them
+    std::uint32_t partObjects = 0;  // mesh objects that gave what they held before a fault
 
     // A fault at a byte of the file; the text names the offset so that the file can be inspected.
     void Fault(const std::uint8_t* at, std::string_view text)
@@ -72,25 +67,26 @@ struct Walk {
     {
         std::string text = "the mesh would pass ";
         AppendNumber(text, MAX_VERTICES) += " vertices or faces at mesh object ";
-        AppendNumber(text, meshObjects + 1) += "; kept the ";
-        AppendNumber(text, meshObjects) += " before it (";
+        AppendNumber(text, wholeObjects + partObjects + 1) += "; kept the ";
+        AppendNumber(text, wholeObjects + partObjects) += " before it (";
         AppendNumber(text, model.vertexCount) += " vertices, ";
         AppendNumber(text, model.faceCount) += " faces)";
         notes.Fault(text);
         notes.limitReached = true;
         return false;
     }
-
-    void Stop(const std::uint8_t* at, std::string_view text)
-    {
-        Fault(at, text);
-        stopped = true;
-    }
 };
 
-// Takes the next chunk of the run in c and moves c past it. False at the end of the run, and when the
-// chunk header or length is unsound, which stops the walk: a length below the header, or one running
-// past the run (the parent's end, never past the file), or fewer header bytes than a chunk needs.
+std::string& AppendBytes(std::string& text, std::uint64_t count)
+{
+    return AppendCount(text, count, "byte", "bytes");
+}
+
+// Takes the next chunk of the run in c and moves c past it; false at the end of the run. A chunk whose
+// length runs past the run (the parent's end, or the file's) is cut there and still taken, so that a
+// truncated file keeps every whole record before the cut. A header cut off by the run's end, or a
+// length below the header, has no end to skip to: the rest of the run is lost and the parent's walk
+// goes on after it.
 bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
 {
     if (c.at == c.end)
@@ -98,19 +94,34 @@ bool NextChunk(Cursor& c, Chunk& chunk, Walk& walk)
     Cursor head = c;
     std::uint32_t length;
     if (!ReadU16(head, chunk.id) || !ReadU32(head, length)) {
-        walk.Stop(c.at, "a chunk header is cut off by its parent's end");
+        std::string text = "a chunk header is cut off after ";
+        AppendBytes(text, static_cast<std::uint64_t>(c.end - c.at)) +=
+            c.end == walk.fileEnd ? " by the end of the file" : " by its parent's end";
+        walk.Fault(c.at, text);
+        c.at = c.end;
         return false;
     }
-    if (length < CHUNK_HEADER || length > static_cast<std::uint64_t>(c.end - c.at)) {
-        std::string text = "chunk 0x";
-        AppendNumber(text, chunk.id, 16) += " has length ";
-        AppendNumber(text, length) +=
-            length < CHUNK_HEADER ? ", below its header" : ", past its parent's end";
-        walk.Stop(c.at, text);
+    std::string text;
+    const auto named = [&text, &chunk]() -> std::string& {
+        return AppendNumber(text = "chunk 0x", chunk.id, 16);
+    };
+    if (length < CHUNK_HEADER) {
+        AppendNumber(named() += " has length ", length) +=
+            ", below its header; the rest of its parent is lost";
+        walk.Fault(c.at, text);
+        c.at = c.end;
         return false;
     }
-    chunk.body = {head.at, c.at + length};
-    c.at += length;
+    const auto room = static_cast<std::uint64_t>(c.end - c.at);
+    chunk.cut = length > room;
+    if (chunk.cut) {
+        AppendBytes(named() += " runs ", length - room) +=
+            c.end == walk.fileEnd ? " past the end of the file" : " past its parent's end";
+        walk.Fault(c.at, text);
+    }
+    const std::uint8_t* end = chunk.cut ? c.end : c.at + length;
+    chunk.body = {head.at, end};
+    c.at = end;
     return true;
 }
 
@@ -141,36 +152,83 @@ std::uint16_t ReadRecordCount(Chunk& chunk, std::ptrdiff_t recordSize, Walk& wal
     return count;
 }
 
+// The vertex and face lists of one mesh, in either order: the first vertex list, and the first face
+// list after it, or else the one before it.
+struct MeshLists {
+    Chunk vertices, faces;
+    bool hasVertices = false, hasFaces = false, facesAfterVertices = false;
+};
+
+MeshLists FindMeshLists(Chunk& mesh, Walk& walk)
+{
+    MeshLists lists;
+    Chunk child;
+    while (NextChunk(mesh.body, child, walk)) {
+        if (child.id == CHUNK_VERTICES && !lists.hasVertices) {
+            lists.vertices = child;
+            lists.hasVertices = true;
+        } else if (child.id == CHUNK_FACES &&
+                   (!lists.hasFaces || (lists.hasVertices && !lists.facesAfterVertices))) {
+            lists.faces = child;
+            lists.hasFaces = true;
+            lists.facesAfterVertices = lists.hasVertices;
+        }
+    }
+    return lists;
+}
+
+// Copies count vertex records bit for bit, except that a coordinate that is not finite (all exponent
+// bits set), which would make the box and with it the unit scaling useless, is stored as 0. Returns how
+// many were. The caller has cut count to the whole records the list holds.
+std::uint32_t CopyVertices(Cursor& list, std::uint16_t count, Float3* vertices)
+{
+    assert(list.end - list.at >= 12 * std::ptrdiff_t{count});
+    std::uint32_t nonFinite = 0;
+    const auto coordinate = [&list, &nonFinite]() {
+        const std::uint8_t* b = list.at;
+        const std::uint32_t bits = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+                                   std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        list.at += 4;
+        const bool finite = (bits & 0x7F800000u) != 0x7F800000u;
+        nonFinite += !finite;
+        return finite ? std::bit_cast<float>(bits) : 0.0f;
+    };
+    for (std::uint16_t i = 0; i < count; ++i) {
+        vertices[i].x = coordinate();
+        vertices[i].y = coordinate();
+        vertices[i].z = coordinate();
+    }
+    return nonFinite;
+}
+
 // Appends the first triangle mesh of one object. False when the walk must stop.
 bool ReadObject(Chunk& object, Walk& walk)
 {
     ModelStore& model = walk.model;
+    const std::uint32_t faultsBefore = walk.notes.faults;
     Cursor& body = object.body;
     const void* nameEnd = std::memchr(body.at, 0, static_cast<std::size_t>(body.end - body.at));
     if (nameEnd == nullptr)
         return true; // a name filling the whole object leaves no room for a mesh
     body.at = static_cast<const std::uint8_t*>(nameEnd) + 1;
 
-    Chunk mesh, list;
+    Chunk mesh;
     if (!FindChunk(body, CHUNK_TRIMESH, mesh, walk))
-        return !walk.stopped; // a camera or a light: skipped by its length
-    if (!FindChunk(mesh.body, CHUNK_VERTICES, list, walk))
-        return !walk.stopped;
+        return true; // a camera or a light: skipped by its length
+    MeshLists lists = FindMeshLists(mesh, walk);
+    if (!lists.hasVertices && !lists.hasFaces)
+        return true;
 
-    const std::uint16_t vertexCount = ReadRecordCount(list, 12, walk);
+    // A face list without a vertex list names no vertex: its faces are all dropped, and counted.
+    const std::uint16_t vertexCount = lists.hasVertices ? ReadRecordCount(lists.vertices, 12, walk) : 0;
     if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
         return walk.LimitReached();
     Float3* vertices = model.vertices.data() + model.vertexCount;
-    for (std::uint16_t i = 0; i < vertexCount; ++i) {
-        ReadF32(list.body, vertices[i].x);
-        ReadF32(list.body, vertices[i].y);
-        ReadF32(list.body, vertices[i].z);
-    }
+    walk.notes.nonFiniteCoordinates += CopyVertices(lists.vertices.body, vertexCount, vertices);
 
-    // Faces are searched after the vertex list only, so a face list in front of it is not found; a
-    // mesh without faces keeps its vertices.
     std::size_t kept = 0;
-    if (FindChunk(mesh.body, CHUNK_FACES, list, walk)) {
+    if (lists.hasFaces) {
+        Chunk& list = lists.faces;
         const std::uint16_t faceCount = ReadRecordCount(list, 8, walk);
         const std::size_t room = MAX_FACES - model.faceCount;
         Face* faces = model.faces.data() + model.faceCount;
@@ -194,8 +252,8 @@ bool ReadObject(Chunk& object, Walk& walk)
     }
     model.vertexCount = static_cast<std::uint16_t>(model.vertexCount + vertexCount);
     model.faceCount = static_cast<std::uint16_t>(model.faceCount + kept);
-    ++walk.meshObjects;
-    return !walk.stopped;
+    ++(object.cut || walk.notes.faults != faultsBefore ? walk.partObjects : walk.wholeObjects);
+    return true;
 }
 
 void WalkFile(Walk& walk, Cursor file)
@@ -204,15 +262,15 @@ void WalkFile(Walk& walk, Cursor file)
     Cursor head = file;
     std::uint16_t id = 0;
     if (!ReadU16(head, id) || id != CHUNK_MAIN) {
-        walk.Stop(file.at, "no 3DS main chunk");
+        walk.Fault(file.at, file.at == file.end ? "empty file" : "no 3DS main chunk");
         return;
     }
     if (!NextChunk(file, main, walk))
         return;
+    walk.inMainChunk = true;
     Chunk editor;
     if (!FindChunk(main.body, CHUNK_EDITOR, editor, walk)) {
-        if (!walk.stopped)
-            walk.Stop(main.body.at, "no editor chunk in the main chunk");
+        walk.Fault(main.body.at, "no editor chunk in the main chunk");
         return;
     }
     Chunk child;
@@ -221,14 +279,32 @@ void WalkFile(Walk& walk, Cursor file)
             return;
 }
 
+// What a damaged file still gave, after the fault that says what was lost.
+void AppendKept(Walk& walk)
+{
+    if (walk.notes.fault.empty() || walk.notes.limitReached || !walk.inMainChunk)
+        return;
+    std::string& text = walk.notes.fault;
+    if (walk.wholeObjects + walk.partObjects == 0) {
+        text += "; kept nothing";
+        return;
+    }
+    AppendCount(text += "; kept ", walk.wholeObjects, "whole mesh object", "whole mesh objects");
+    if (walk.partObjects != 0)
+        AppendNumber(text += " and part of ", walk.partObjects) += " more";
+    AppendCount(text += " (", walk.model.vertexCount, "vertex", "vertices");
+    AppendCount(text += ", ", walk.model.faceCount, "face", "faces") += ")";
+}
+
 } // namespace
 
 ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model)
 {
     model.vertexCount = 0;
     model.faceCount = 0;
-    Walk walk{bytes.data(), model, {}};
-    WalkFile(walk, {bytes.data(), bytes.data() + bytes.size()});
+    Walk walk{bytes.data(), bytes.data() + bytes.size(), model, {}};
+    WalkFile(walk, {walk.fileStart, walk.fileEnd});
+    AppendKept(walk);
     return FinishRead(std::move(walk.notes));
 }
 

@@ -19,8 +19,13 @@ inline constexpr std::uint16_t CHUNK_FACES = 0x4120;
 // Replaces the mesh of model by the merged meshes of bytes. Vertices are copied bit for bit; face
 // indices are offset by the vertices of earlier objects. Only bytes inside the span are read.
 // - An object without a triangle mesh (camera, light) is skipped by its length.
-// - A chunk length below the 6-byte header or past its parent ends the walk (Damaged).
+// - A mesh's face list may come before or after its vertex list.
+// - A chunk whose length runs past its parent's end (a truncated file: past the file's end) is read up
+//   to that end: every whole record before the damage is kept (Damaged; the message says how many
+//   bytes were missing and how many objects were kept whole).
+// - A chunk length below the 6-byte header, or a header cut off, loses the rest of its parent (Damaged).
 // - A count larger than its chunk holds is cut to the records present (Damaged).
+// - A NaN or infinite coordinate is stored as 0 (Damaged, counted in nonFiniteCoordinates).
 // - A face with an index at or past its own object's vertex count is dropped (counted in droppedFaces).
 // - The object that would take the mesh past MAX_VERTICES or MAX_FACES, and all after it, are left
 //   out (LimitReached).

@@ -104,7 +104,7 @@ bool ReadCount(const Scan& scan, std::size_t from, std::uint32_t& value, std::si
 
 // One vertex record: "Vert" from `from`, then each axis letter and the real after it. Returns the
 // position of the z number, the place the next search starts from, or NOT_FOUND.
-std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v)
+std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v, ReadNotes& notes)
 {
     std::size_t p = scan.Find("Vert", from);
     for (const char letter : {'X', 'Y', 'Z'}) {
@@ -114,7 +114,13 @@ std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v)
             p = scan.FindIf(p + 1, IsRealStart);
         if (p == NOT_FOUND)
             return NOT_FOUND;
-        (letter == 'X' ? v.x : letter == 'Y' ? v.y : v.z) = scan.ParseAscReal(p);
+        // Only overflow gives an infinity; it would make the box, and the unit scaling, useless.
+        float value = scan.ParseAscReal(p);
+        if (!std::isfinite(value)) {
+            ++notes.nonFiniteCoordinates;
+            value = 0.0f;
+        }
+        (letter == 'X' ? v.x : letter == 'Y' ? v.y : v.z) = value;
     }
     return p;
 }
@@ -125,7 +131,14 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     std::size_t p = scan.Find("Vertices", 0);
     std::uint32_t vertexTotal = 0, faceTotal = 0;
     std::size_t last = 0;
-    if (p == NOT_FOUND || !ReadCount(scan, p + 8, vertexTotal, last)) {
+    if (p == NOT_FOUND) {
+        // Every file that is not 3DS comes here: say what it is not, rather than what it lacks.
+        notes.Fault(scan.text.empty()
+                        ? "empty file, not a model"
+                        : "not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file");
+        return;
+    }
+    if (!ReadCount(scan, p + 8, vertexTotal, last)) {
         notes.Fault("no vertex count after \"Vertices\"");
         return;
     }
@@ -151,7 +164,7 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     }
     std::uint32_t i = 0;
     for (; i < vertexTotal; ++i) {
-        p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i]);
+        p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i], notes);
         if (p == NOT_FOUND)
             break;
     }
@@ -203,7 +216,14 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         AppendNumber(text, j) += " of ";
         AppendNumber(text, faceTotal) += " faces";
         notes.Fault(text);
+        return;
     }
+    // Each object has a counts header of its own; the reader takes the first object only.
+    std::uint32_t objects = 1;
+    for (std::size_t at = scan.Find("Vertices", last + 1); at != NOT_FOUND;
+         at = scan.Find("Vertices", at + 8))
+        ++objects;
+    notes.objectsInFile = objects;
 }
 
 } // namespace

@@ -31,22 +31,37 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
     return true;
 }
 
+// Gives the unnamed file the fixed temporary name, replacing what an earlier, interrupted write left.
+bool LinkUnnamed(int fd, const std::filesystem::path& temp, int& error)
+{
+    ::unlink(temp.c_str());
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
 } // namespace
+
+std::filesystem::path TemporaryPathOf(const std::filesystem::path& target)
+{
+    std::filesystem::path temp = target;
+    return temp += ".partial";
+}
 
 ModelWriteResult ReplaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
-    // A name of its own per process and attempt; O_EXCL never reuses a file that is there.
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target;
-        temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return Failure(target, "cannot create a file beside it", errno);
-    }
+    const std::filesystem::path temp = TemporaryPathOf(target);
+    // An unnamed file first: a write killed half way leaves nothing behind. Where the file system has
+    // no unnamed files, the fixed name: a killed write leaves one file, which the next write replaces.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Failure(target, "cannot create a file beside it", EEXIST);
+        return Failure(target, "cannot create a file beside it", errno);
 
     int error = 0;
     bool written = WriteAll(fd, bytes, error);
@@ -54,12 +69,18 @@ ModelWriteResult ReplaceFile(const std::filesystem::path& target, std::span<cons
         error = errno;
         written = false;
     }
+    bool named = !unnamed;
+    if (written && unnamed) {
+        written = LinkUnnamed(fd, temp, error);
+        named = written;
+    }
     if (::close(fd) != 0 && written) {
         error = errno;
         written = false;
     }
     if (!written) {
-        ::unlink(temp.c_str());
+        if (named)
+            ::unlink(temp.c_str());
         return Failure(target, "write failed", error);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {

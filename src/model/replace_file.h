@@ -14,9 +14,15 @@ struct ModelWriteResult {
     std::string message;
 };
 
+// The one temporary name of target: target with ".partial" appended.
+std::filesystem::path TemporaryPathOf(const std::filesystem::path& target);
+
 // Writes bytes to a new file beside target (same directory, so the rename cannot cross file systems),
-// flushes it to disk and renames it over target. On any failure the temporary file is removed and
-// target, if it existed, is left as it was. The new file gets the usual 0666 less the umask.
+// checks every write, the flush to disk and the close, and renames it over target. The new file is
+// unnamed until it is complete where the file system allows it, else it is TemporaryPathOf(target)
+// from the start; either way an interrupted write leaves at most that one file, which the next write
+// to target replaces. On any failure target, if it existed, is left as it was. The new file gets the
+// usual 0666 less the umask.
 ModelWriteResult ReplaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 } // namespace quorvex

@@ -6,7 +6,11 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/platform_window.h"
 
@@ -40,6 +44,18 @@ void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, b
     gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
     if (preselect)
         gtk_file_chooser_set_filter(chooser, filter);
+}
+
+// A session bus named by the environment, or the per-user one where the system keeps it.
+bool HasSessionBus()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0')
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    return runtime != nullptr && *runtime != '\0' &&
+           ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 bool IsExistingFile(const std::string& path)
@@ -96,6 +112,13 @@ bool StartDialogToolkit()
     static const bool started = [] {
         // gtk_init would call setlocale(LC_ALL, ""), after which a German locale reads "1.5" as 1.
         gtk_disable_setlocale();
+        // Without a session bus the settings store (dconf) warns on stderr at every write it cannot
+        // send, many times a second while the dialog is up, and the accessibility bridge warns that it
+        // finds no bus. Neither has anything to keep then; a choice the user made stays.
+        if (!HasSessionBus()) {
+            setenv("GSETTINGS_BACKEND", "memory", 0);
+            setenv("NO_AT_BRIDGE", "1", 0);
+        }
         // No argv: GTK must not take the program's options. The _check form returns false instead
         // of ending the process when there is no display.
         return gtk_init_check(nullptr, nullptr) != FALSE;

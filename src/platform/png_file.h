@@ -1,4 +1,4 @@
-// Saving a pixel buffer as an opaque RGB PNG file, and reading one back.
+// PNG images (and JPEG ones, for screenshots) encoded into memory, and PNG files read back.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,15 @@
 
 namespace quorvex {
 
-// pixels are 0x00RRGGBB (the top byte is ignored), width * height of them, row after row. The file is
-// 8-bit RGB without alpha; an existing file at path is replaced only by a complete new one. Needs no
-// display. On failure error names the file and the reason.
-bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error);
+// pixels are 0x00RRGGBB (the top byte is ignored), width * height of them, row after row. The image is
+// 8-bit RGB without alpha. Needs no display and writes no file: the caller writes bytes where it
+// wants them. On failure error says why, in one line.
+bool EncodePng(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& bytes,
+               std::string& error);
+
+// The same as a baseline JPEG of quality 90.
+bool EncodeJpeg(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& bytes,
+                std::string& error);
 
 // Reads any PNG into 0x00RRGGBB pixels (alpha dropped), for comparing saved frames with expected ones.
 bool LoadPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height,

@@ -2,6 +2,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace quorvex {
 
 namespace {
 
-constexpr const char* NO_DISPLAY = "cannot open display (set DISPLAY or use --headless)";
+constexpr const char* HEADLESS_HINT = " (use --headless to run without one)";
 
 // Whether SDL_VIDEODRIVER (a comma-separated list) names the driver SDL chose.
 bool DriverRequested(std::string_view driver)
@@ -43,6 +44,45 @@ bool InvisibleDriver(const char* driver)
         return true;
     const std::string_view name(driver);
     return (name == "offscreen" || name == "dummy") && !DriverRequested(name);
+}
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The displays SDL is let try, and their names for the message when none answers. Only those that the
+// environment names: probed without one, the Wayland library prints a line of its own before ours.
+struct DisplayChoice {
+    std::string drivers; // for SDL's driver hint, comma-separated
+    std::string names;   // "':0'" or "':0' or Wayland 'wayland-0'"
+};
+
+DisplayChoice ChooseDisplays()
+{
+    DisplayChoice choice;
+    const std::string x11 = EnvironmentValue("DISPLAY");
+    std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
+    const std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
+    struct stat socket {};
+    if (wayland.empty() && !runtime.empty() && ::stat((runtime + "/wayland-0").c_str(), &socket) == 0)
+        wayland = "wayland-0"; // the Wayland library's default
+    if (!wayland.starts_with('/') && runtime.empty())
+        wayland.clear(); // a relative name is looked up in XDG_RUNTIME_DIR only
+    const auto add = [&choice](const char* driver, const char* kind, const std::string& name) {
+        choice.drivers.append(choice.drivers.empty() ? "" : ",").append(driver);
+        choice.names.append(choice.names.empty() ? "" : " or ")
+            .append(kind)
+            .append("'")
+            .append(name)
+            .append("'");
+    };
+    if (!x11.empty())
+        add("x11", "", x11);
+    if (!wayland.empty())
+        add("wayland", "Wayland ", wayland);
+    return choice;
 }
 
 // The texture maps 1:1 onto the client area: SDL_PIXELFORMAT_RGB888 is XRGB8888, which is our
@@ -136,13 +176,22 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::string
     // A plain window: it neither turns the desktop's compositor off nor keeps the screensaver away.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL_VIDEODRIVER, when set, is the user's choice and wins over the hint.
+    const std::string requested = EnvironmentValue("SDL_VIDEODRIVER");
+    const DisplayChoice displays = ChooseDisplays();
+    const std::string tried = !requested.empty() ? "(SDL_VIDEODRIVER=" + requested + ")" : displays.names;
+    if (requested.empty() && displays.drivers.empty()) {
+        error = std::string("cannot open a display: DISPLAY is not set") + HEADLESS_HINT;
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displays.drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = NO_DISPLAY;
+        error = "cannot open display " + tried + HEADLESS_HINT;
         return nullptr;
     }
     if (InvisibleDriver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = NO_DISPLAY;
+        error = "cannot open display " + tried + HEADLESS_HINT;
         return nullptr;
     }
     // Events the window procedure never handles would each take a message slot of the loop.

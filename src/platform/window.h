@@ -11,9 +11,11 @@ namespace quorvex {
 
 struct PlatformWindow;
 
-// Opens a window whose client area is width x height, not resizable, and shows it; starts SDL's video.
-// Returns nullptr with a one-line reason in error when there is no display ("cannot open display (set
-// DISPLAY or use --headless)"; SDL's invisible offscreen and dummy drivers count as none unless
+// Opens a window whose client area is width x height, not resizable, and shows it; starts SDL's video
+// on the X display of DISPLAY or the Wayland one of WAYLAND_DISPLAY (or the default socket in
+// XDG_RUNTIME_DIR), or on what SDL_VIDEODRIVER asks for. Returns nullptr with a one-line reason in error
+// when there is no display (the message names the display tried: "cannot open display ':1' (use
+// --headless to run without one)"; SDL's invisible offscreen and dummy drivers count as none unless
 // SDL_VIDEODRIVER asks for them) or the window cannot be made. Key-ups, text input, the wheel and drops
 // are switched off, since the loop would spend a message slot on each.
 PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error);

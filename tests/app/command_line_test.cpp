@@ -75,6 +75,13 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--info"}, "--info"},
         {{"--dump-maps"}, "--dump-maps"},
         {{"--headless"}, "--headless"}, // no dialog without a window: the model scene needs MODEL
+        // An option is never taken as the value of the one before it.
+        {{"--screenshot", "--headless"}, "got the option '--headless'"},
+        {{"--events", "--frames", "3"}, "got the option '--frames'"},
+        {{"--mode", "--scene", "emblem"}, "--mode"},
+        {{"--screenshot", "shot.bmp"}, "--screenshot: cannot write 'shot.bmp'"},
+        {{"--screenshot", "shot"}, "--screenshot"},
+        {{"--screenshot", "folder.png/shot"}, "--screenshot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -83,4 +90,34 @@ TEST(CommandLine, BadInputNamesTheOption)
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, ValuesThatLookLikeOptionsNeedTheEqualsForm)
+{
+    const CommandLineResult r = Parse({"--screenshot=--headless.png", "--seed", "-1"});
+    EXPECT_FALSE(r.ok); // a single dash is a value, and -1 no seed
+    const CommandLineResult ok = Parse({"--screenshot=--shot.png", "--events=--events.txt"});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.options.screenshotPath, "--shot.png");
+    EXPECT_EQ(ok.options.eventsPath, "--events.txt");
+}
+
+TEST(CommandLine, ScreenshotFormatFollowsTheExtension)
+{
+    struct Case {
+        const char* path;
+        std::optional<ImageFormat> format;
+    };
+    const Case cases[] = {
+        {"shot.png", ImageFormat::Png}, {"dir.v2/SHOT.PNG", ImageFormat::Png},
+        {"a.jpg", ImageFormat::Jpeg},   {"a.JPEG", ImageFormat::Jpeg},
+        {"a.bmp", std::nullopt},        {"png", std::nullopt},
+        {"a.png.gz", std::nullopt},     {"dir.png/shot", std::nullopt},
+        {".png", ImageFormat::Png},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ImageFormatOf(c.path), c.format);
+    }
+    EXPECT_EQ(Parse({"--screenshot", "a.Jpg"}).options.screenshotFormat, ImageFormat::Jpeg);
 }

@@ -81,3 +81,38 @@ TEST(EventScript, ErrorsNameTheLine)
         EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
     }
 }
+
+TEST(EventScript, TakesTheReadmesExampleWithItsCommentsAndAByteOrderMark)
+{
+    EventScript script;
+    const ScriptParseResult result = ParseEventScript("\xEF\xBB\xBF# comments and blank lines are skipped\n"
+                                                      "key Space        # Space, Tab, Esc, F1..F12\n"
+                                                      "wait 1           # one pass without a message\n"
+                                                      "ldown 520 250    # client coordinates\n"
+                                                      "key Esc#quit\n",
+                                                      script);
+    EXPECT_FALSE(result.ok); // "Esc#quit" is no key name: a comment starts a word
+    EXPECT_EQ(result.error.rfind("line 5: unknown key 'Esc#quit'", 0), 0u) << result.error;
+
+    ASSERT_TRUE(
+        ParseEventScript("\xEF\xBB\xBFkey Space   # next mode\nwait 1 # one pass\nkey Esc\t#quit", script)
+            .ok);
+    const std::optional<WindowEvent> first = NextScriptEvent(script);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->virtualKey, VK_SPACE);
+    EXPECT_FALSE(NextScriptEvent(script));
+    const std::optional<WindowEvent> last = NextScriptEvent(script);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->virtualKey, VK_ESCAPE);
+}
+
+TEST(EventScript, ErrorsQuoteLongAndBinaryWordsCutShort)
+{
+    EventScript script;
+    const std::string longWord(100000, 'x');
+    const ScriptParseResult long_ = ParseEventScript("key Space\n" + longWord + " 1 2\n", script);
+    EXPECT_EQ(long_.error, "line 2: unknown command '" + std::string(32, 'x') + "...'");
+    const ScriptParseResult binary = ParseEventScript(std::string("key \x89PNG\x1a\x00z", 11), script);
+    EXPECT_EQ(binary.error.rfind("line 1: unknown key '?PNG??z' (", 0), 0u) << binary.error;
+    EXPECT_EQ(binary.error.find('\n'), std::string::npos);
+}

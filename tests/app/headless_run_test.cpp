@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -37,10 +38,12 @@ Outcome RunProgram(const std::string& arguments, const std::string& environment 
     return outcome;
 }
 
+// Named for the test and the process: other builds on the machine run the same tests at the same time.
 std::filesystem::path TempPath(const std::string& name)
 {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() / (std::string("quorvex-") + info->name() + "-" + name);
+    return std::filesystem::temp_directory_path() /
+           (std::string("quorvex-") + info->name() + "-" + std::to_string(::getpid()) + "-" + name);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text)
@@ -129,13 +132,18 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
     WriteFile(folder / "events.txt", "key F8\n");
     const struct {
         const char* scene;
-        const char* counts;
-    } runs[] = {{"tetrahedron", "vertices: 4\nfaces: 4\n"}, {"emblem", "vertices: 76\nfaces: 108\n"}};
+        const char* counts; // as --info prints them
+        const char* said;   // on stdout by F8
+    } runs[] = {{"tetrahedron", "vertices: 4\nfaces: 4\n",
+                 "exported object.asc and object.3ds (4 vertices, 4 faces)"},
+                {"emblem", "vertices: 76\nfaces: 108\n",
+                 "exported object.asc and object.3ds (76 vertices, 108 faces)"}};
     for (const auto& r : runs) {
         SCOPED_TRACE(r.scene);
         const Outcome run = RunProgram(std::string("--headless --events events.txt --scene ") + r.scene,
                                        "cd '" + folder.string() + "' &&");
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(r.said), std::string::npos) << run.output;
         for (const char* name : {"object.asc", "object.3ds"}) {
             const Outcome info = RunProgram("--info '" + (folder / name).string() + "'");
             EXPECT_EQ(info.exitCode, 0) << info.output;
@@ -143,6 +151,22 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// Started in another scene without a MODEL, the scene cycle reaches the empty model scene; without a
+// window there is no dialog to ask with, so the run says what is missing and goes on.
+TEST(HeadlessRun, EnteringTheModelSceneWithoutAModelSaysNoneIsLoaded)
+{
+    const auto script = TempPath("events.txt");
+    WriteFile(script, "key F2\nkey Space\n");
+    const Outcome run = RunProgram("--headless --scene sweep --frames 4 --events '" + script.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("quorvex: no model is loaded"), std::string::npos) << run.output;
+    const Outcome withModel = RunProgram("--headless --scene sweep --frames 4 --events '" + script.string() +
+                                         "' '" QUORVEX_SOURCE_DIR "/examples/emblem.3ds'");
+    EXPECT_EQ(withModel.exitCode, 0) << withModel.output;
+    EXPECT_EQ(withModel.output.find("no model"), std::string::npos) << withModel.output;
+    std::filesystem::remove(script);
 }
 
 // A lathe run's client area after a script: F11 stops the turning so that two runs can be compared.
@@ -366,7 +390,8 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     const Outcome missing = RunProgram("--headless /nonexistent/model.3ds");
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("/nonexistent/model.3ds: Not an 3d object file or read error."),
+    EXPECT_NE(missing.output.find(
+                  "/nonexistent/model.3ds: Not an 3d object file or read error. (No such file or directory)"),
               std::string::npos)
         << missing.output;
     const auto pipe = TempPath("pipe.3ds");
@@ -377,7 +402,62 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
     std::filesystem::remove(pipe);
     const Outcome folder = RunProgram("--info '" QUORVEX_SOURCE_DIR "'");
     EXPECT_EQ(folder.exitCode, 1);
-    EXPECT_NE(folder.output.find("Not an 3d object file or read error."), std::string::npos);
+    EXPECT_NE(folder.output.find("Not an 3d object file or read error. (Is a directory)"), std::string::npos)
+        << folder.output;
+}
+
+// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1.
+TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
+{
+    const auto text = TempPath("notes.asc");
+    const auto empty = TempPath("empty.3ds");
+    const auto picture = TempPath("picture.png");
+    WriteFile(text, "shopping list\n");
+    WriteFile(empty, "");
+    WriteFile(picture, "\x89PNG\r\n\x1a\n");
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {
+        {text, "(not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file)"},
+        {empty, "(empty file, not a model)"},
+        {picture, "(not a model file"},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"--info", "--headless"}) {
+            SCOPED_TRACE(c.file.string() + " " + mode);
+            const Outcome run = RunProgram(std::string(mode) + " '" + c.file.string() + "'");
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.output.find(c.file.string() + ": Not an 3d object file or read error. " + c.reason),
+                      std::string::npos)
+                << run.output;
+        }
+        std::filesystem::remove(c.file);
+    }
+}
+
+// The block for the file's bytes cannot be had: the read-error message, not an abort.
+TEST(HeadlessRun, AModelTooBigForTheMemoryAtHandIsAReadError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#else
+    const auto huge = TempPath("huge.3ds");
+    std::filesystem::remove(huge);
+    {
+        std::ofstream(huge) << "MM";
+    }
+    std::filesystem::resize_file(huge, 4'000'000'000u); // sparse: takes no disk space
+    for (const char* mode : {"--info", "--headless"}) {
+        SCOPED_TRACE(mode);
+        const Outcome run = RunProgram(std::string(mode) + " '" + huge.string() + "'", "ulimit -v 3000000;");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("Not an 3d object file or read error. (not enough memory"),
+                  std::string::npos)
+            << run.output;
+    }
+    std::filesystem::remove(huge);
+#endif
 }
 
 TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
@@ -396,7 +476,12 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         {"--headless --scene emblem --events '" + script.string() + "' --screenshot '" + shot.string() + "'",
          script.string() + ":line 3: unknown key 'Return'"},
         {"--headless --scene emblem --events /nonexistent/events.txt",
-         "cannot read '/nonexistent/events.txt'"},
+         "cannot read '/nonexistent/events.txt': No such file or directory"},
+        // Read without bound, /dev/zero would fill the memory; a folder would be an empty script.
+        {"--headless --scene emblem --events /dev/zero", "cannot read '/dev/zero': not a regular file"},
+        {"--headless --scene emblem --events '" QUORVEX_SOURCE_DIR "'", "Is a directory"},
+        {"--scene emblem --screenshot --headless", "got the option '--headless'"},
+        {"--headless --scene emblem --screenshot '" + shot.string() + ".bmp'", "cannot write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -405,7 +490,63 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_FALSE(std::filesystem::exists("--headless"));
     std::filesystem::remove(script);
+
+    // A named pipe without a writer is refused at once, not waited on for ever.
+    const auto pipe = TempPath("events.fifo");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const Outcome fifo =
+        RunProgram("--headless --scene emblem --events '" + pipe.string() + "'", "timeout -k 1 20");
+    EXPECT_EQ(fifo.exitCode, 2) << fifo.output;
+    EXPECT_NE(fifo.output.find("not a regular file"), std::string::npos) << fifo.output;
+    std::filesystem::remove(pipe);
+}
+
+// The screenshot and the maps on a full disk (here: past the file size limit): the good earlier file
+// stays, the failure is said, and the exit code is 1.
+TEST(HeadlessRun, ImagesThatCannotBeWrittenWholeKeepTheEarlierFile)
+{
+    const auto folder = TempPath("full");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "maps");
+    const std::string earlier = "an earlier picture, whole";
+    for (const char* name : {"shot.png", "maps/sphere-light-map.png"})
+        WriteFile(folder / name, earlier);
+    const std::string full = "cd '" + folder.string() + "' && trap '' XFSZ && ulimit -f 4 &&";
+    const struct {
+        const char* arguments;
+        const char* file;
+    } runs[] = {{"--headless --scene emblem --mode 2 --screenshot shot.png", "shot.png"},
+                {"--headless --scene emblem --dump-maps maps", "maps/sphere-light-map.png"}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.arguments);
+        const Outcome run = RunProgram(r.arguments, full);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(std::string(r.file) + ": write failed: File too large; an earlier file"),
+                  std::string::npos)
+            << run.output;
+        std::ifstream in(folder / r.file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2); // shot.png and maps/
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "maps"), {}), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HeadlessRun, ScreenshotWritesTheFormatItsExtensionNames)
+{
+    const auto shot = TempPath("shot.JPG");
+    const Outcome run = RunProgram("--headless --scene emblem --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char start[3] = {};
+    in.read(reinterpret_cast<char*>(start), 3);
+    EXPECT_EQ(start[0], 0xFF); // a JPEG's start-of-image marker, then a segment marker
+    EXPECT_EQ(start[1], 0xD8);
+    EXPECT_EQ(start[2], 0xFF);
+    std::filesystem::remove(shot);
 }
 
 TEST(HeadlessRun, HelpAndVersion)
@@ -421,7 +562,22 @@ TEST(HeadlessRun, HelpAndVersion)
 
 TEST(HeadlessRun, WithoutDisplayTheWindowedProgramSaysSoAndExitsOne)
 {
-    const Outcome run = RunProgram("--scene emblem --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    // One line of the program's own, with no library's line before it.
+    const Outcome run = RunProgram("--scene emblem --frames 1",
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("cannot open display"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output,
+              "quorvex: cannot open a display: DISPLAY is not set (use --headless to run without one)\n");
+
+    // A display that is set but does not answer is named, rather than asked to be set.
+    int number = 4242;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    const Outcome dead =
+        RunProgram("--scene emblem --frames 1",
+                   "env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=" + display);
+    EXPECT_EQ(dead.exitCode, 1);
+    EXPECT_EQ(dead.output,
+              "quorvex: cannot open display '" + display + "' (use --headless to run without one)\n");
 }

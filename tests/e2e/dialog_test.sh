@@ -2,8 +2,9 @@
 # The open dialog at start, under its own virtual X server, driven through its location bar:
 # a name that does not exist brings the dialog back, a chosen file is shown (the window's frame is
 # the same as a headless run of that file) and Escape ends with 0; cancelling ends with 0 and leaves
-# no window; a file that cannot be opened brings the error box titled "Error", and after it the
-# program ends with 0 and the message on stderr.
+# no window, and without a session bus no toolkit warning; a file that cannot be opened brings the
+# error box titled "Error", and after it the program ends with 0 and the message on stderr; the model
+# scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going.
 # Usage: dialog_test.sh PROGRAM
 set -uo pipefail
 
@@ -59,6 +60,17 @@ wait_gone_id() { # pattern id seconds
     for _ in $(seq $(($3 * 10))); do
         visible "$1" "$2" || return 0
         sleep 0.1
+    done
+    return 1
+}
+
+# Presses KEY at the window until no visible window matches the pattern, at most TRIES times, waiting
+# SECONDS after each (a first Escape may only close the location bar's completion).
+dismiss() { # window pattern key tries seconds
+    for _ in $(seq "$4"); do
+        xdotool windowfocus --sync "$1" 2>/dev/null
+        xdotool key "$3"
+        wait_gone "$2" "$5" && return 0
     done
     return 1
 }
@@ -145,7 +157,9 @@ else
 fi
 kill_app
 
-# --- 2. Cancel, after something was typed into the location bar: exit 0, no window left.
+# --- 2. Cancel, after something was typed into the location bar: exit 0, no window left. From here
+# on the toolkit gets no hint from us: with no session bus the program keeps it quiet itself.
+unset GSETTINGS_BACKEND NO_AT_BRIDGE DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
 start_app cancel "${ASK[@]}"
 DW=$(first_dialog)
 if [ -z "$DW" ]; then
@@ -154,18 +168,14 @@ else
     xdotool windowfocus --sync "$DW"
     xdotool key ctrl+l
     xdotool type --delay 10 "$TMP/models/emb"
-    # The first Escape may only close the completion of the location bar: repeat it.
-    for _ in 1 2 3 4 5; do
-        xdotool windowfocus --sync "$DW" 2>/dev/null
-        xdotool key Escape
-        wait_gone '^Open$' 1 && break
-    done
-    wait_gone '^Open$' 1 || fail "cancel: the dialog is still up after five Escapes"
+    dismiss "$DW" '^Open$' Escape 5 1 || fail "cancel: the dialog is still up after five Escapes"
     expect_exit_zero cancel "cancel"
     left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
     [ -z "$left" ] || fail "cancel: windows are left after the program ended: $left"
     [ -s "$TMP/cancel.out" ] && fail "cancel: stdout is not empty: $(cat "$TMP/cancel.out")"
     [ -z "$(program_errors cancel)" ] || fail "cancel: the program reported: $(program_errors cancel)"
+    noise=$(grep -v '^quorvex: ' "$TMP/cancel.err" | grep -v '^$' | head -3)
+    [ -z "$noise" ] || fail "cancel: without a session bus the toolkit still warned: $noise"
 fi
 kill_app
 
@@ -195,18 +205,55 @@ else
         fail "unreadable: no error box titled 'Error' after choosing $SOCKET"
     else
         wait_gone '^Open$' 5 || fail "unreadable: the dialog is still up under the error box"
-        for _ in 1 2 3; do
-            xdotool windowfocus --sync "$EW" 2>/dev/null
-            xdotool key Return
-            wait_gone '^Error$' 2 && break
-        done
-        wait_gone '^Error$' 1 || fail "unreadable: the error box is still up after three Returns"
+        dismiss "$EW" '^Error$' Return 3 2 || fail "unreadable: the error box is still up after three Returns"
     fi
     expect_exit_zero unreadable "the error box dismissed"
-    grep -qxF "quorvex: $SOCKET: $READ_ERROR" "$TMP/unreadable.err" ||
-        fail "unreadable: stderr lacks 'quorvex: $SOCKET: $READ_ERROR': $(cat "$TMP/unreadable.err")"
+    grep -qF "quorvex: $SOCKET: $READ_ERROR (" "$TMP/unreadable.err" ||
+        fail "unreadable: stderr lacks 'quorvex: $SOCKET: $READ_ERROR (reason)': $(cat "$TMP/unreadable.err")"
     left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
     [ -z "$left" ] || fail "unreadable: windows are left after the program ended: $left"
+fi
+kill_app
+
+# --- 4. Started in another scene without a MODEL, F2 reaches the empty model scene: the dialog asks
+# as at start; cancel keeps the program running with the empty scene, and a later choice is shown.
+start_app later --scene sweep --mode 13 --seed 1
+WIN=$(wait_window "^$TITLE\$" 15)
+if [ -z "$WIN" ]; then
+    fail "later: no window titled '$TITLE' appeared (stderr: $(cat "$TMP/later.err"))"
+else
+    xdotool windowfocus --sync "$WIN"
+    xdotool key F2
+    DW=$(first_dialog)
+    if [ -z "$DW" ]; then
+        fail "later: F2 into the model scene brought no dialog titled 'Open'"
+    else
+        dismiss "$DW" '^Open$' Escape 3 1 || fail "later: the dialog is still up after three Escapes"
+        sleep 0.5
+        kill -0 "$APP_PID" 2>/dev/null || fail "later: cancel ended the program"
+        # Round the five scenes to the model scene again, and choose the file this time.
+        xdotool windowfocus --sync "$WIN"
+        xdotool key F2 F2 F2 F2 F2
+        DW=$(first_dialog)
+        if [ -z "$DW" ]; then
+            fail "later: the second visit of the model scene brought no dialog"
+        else
+            choose_in "$DW" "$MODEL"
+            wait_gone '^Open$' 10 || fail "later: the dialog is still up after Return on '$MODEL'"
+            green=0
+            for _ in $(seq 20); do
+                sleep 0.25
+                import -window "$WIN" "$TMP/later.png" 2>/dev/null || continue
+                green=$(count_in_frame "$TMP/later.png" "rgb(0,255,0)" 2>/dev/null)
+                [ "${green:-0}" -ge 1000 ] && break
+            done
+            [ "${green:-0}" -ge 1000 ] || fail "later: the chosen model is not shown (${green:-no} green line pixels)"
+        fi
+        xdotool windowfocus --sync "$WIN"
+        xdotool key Escape
+    fi
+    expect_exit_zero later "F2 into the model scene, cancel, choose, then Escape"
+    [ -z "$(program_errors later)" ] || fail "later: the program reported: $(program_errors later)"
 fi
 kill_app
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The real window under its own virtual X server: it opens, draws, takes keys, quits with 0; and
 # without a display the program refuses to start instead of running unseen.
-# Usage: window_test.sh PROGRAM
+# Usage: window_test.sh PROGRAM UNIT_TESTS
 set -uo pipefail
 
-APP=${1:?usage: window_test.sh PROGRAM}
+APP=${1:?usage: window_test.sh PROGRAM UNIT_TESTS}
+TESTS=${2:?usage: window_test.sh PROGRAM UNIT_TESTS}
 TITLE='Quorvex SSE2'
-NO_DISPLAY_MESSAGE='cannot open display (set DISPLAY or use --headless)'
+NO_DISPLAY_MESSAGE='quorvex: cannot open a display: DISPLAY is not set (use --headless to run without one)'
 
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -26,23 +27,26 @@ expect_size() { # image what
 }
 
 # --- Without a display the program must not fall back to an invisible video driver.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout -k 5 20 "$APP" --scene emblem --mode 13 --seed 1 \
-    >"$TMP/nodisplay.out" 2>"$TMP/nodisplay.err"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR timeout -k 5 20 "$APP" --scene emblem \
+    --mode 13 --seed 1 >"$TMP/nodisplay.out" 2>"$TMP/nodisplay.err"
 rc=$?
 [ "$rc" -eq 1 ] || fail "without a display the exit code is $rc, expected 1"
-grep -qF "$NO_DISPLAY_MESSAGE" "$TMP/nodisplay.err" || fail "without a display stderr lacks '$NO_DISPLAY_MESSAGE': $(cat "$TMP/nodisplay.err")"
+# One line, the program's own: no library speaks before it.
+[ "$(cat "$TMP/nodisplay.err")" = "$NO_DISPLAY_MESSAGE" ] || fail "without a display stderr is not just '$NO_DISPLAY_MESSAGE': $(cat "$TMP/nodisplay.err")"
 
 # --- The window under Xvfb.
 xvfb_start
 
-# The dialog toolkit's own tests need a display; here there is one.
-TESTS="$(dirname "$APP")/tests/quorvex_tests"
-if [ -x "$TESTS" ]; then
-    timeout -k 5 60 "$TESTS" --gtest_filter='FileDialog.*' >"$TMP/unit.log" 2>&1 || {
-        cat "$TMP/unit.log"
-        fail "the dialog toolkit tests failed under Xvfb"
-    }
-fi
+# The dialog toolkit's own tests need a display; here there is one, so the numeric-locale test must
+# run and pass, not skip (the unit test run leaves it to this script).
+timeout -k 5 60 "$TESTS" --gtest_filter='FileDialog.*' >"$TMP/unit.log" 2>&1 || {
+    cat "$TMP/unit.log"
+    fail "the dialog toolkit tests failed under Xvfb"
+}
+grep -q '^\[       OK \] FileDialog.StartingTheToolkitKeepsTheNumericLocaleC ' "$TMP/unit.log" || {
+    cat "$TMP/unit.log"
+    fail "the numeric-locale test did not pass under Xvfb"
+}
 
 start_window app --scene emblem --mode 13 --seed 1 --screenshot "$TMP/shot.png"
 sleep 0.5

@@ -205,6 +205,11 @@ TEST(Geometry, NormalizeToUnitCentresAndScalesLargestHalfExtentToOne)
          {{-2, -2, -2}, {2, 2, 2}, {1, -1, 0.5f}},
          {{-1, -1, -1}, {1, 1, 1}, {0.5f, -0.5f, 0.25f}},
          0.5f},
+        // 3e38 + 2e38 overflows a float: mid is 2.5e38 all the same, the half-extent 0.5e38.
+        {"huge coordinates whose sum overflows",
+         {{3e38f, 0, 0}, {2e38f, 1, 0}},
+         {{1, -1e-38f, 0}, {-1, 1e-38f, 0}},
+         2e-38f},
     };
     // The factor may come from a 12-bit reciprocal approximation.
     const float tolerance = 1.5f * std::ldexp(1.0f, -12);
@@ -237,6 +242,7 @@ TEST(Geometry, NormalizeToUnitWithoutExtentOnlyCentres)
     const std::vector<Case> cases = {
         {"one point", {{3, -4, 5}}, {{0, 0, 0}}},
         {"equal points", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {"one huge point", {{3e38f, -3e38f, 3.4e38f}}, {{0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

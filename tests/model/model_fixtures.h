@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -149,6 +150,21 @@ inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const 
     if (!e.vertices.empty())
         ExpectSameVertices(e.vertices.data(), model->vertices.data(), e.vertexCount);
     ExpectSameFaces(e.faces.data(), model->faces.data(), e.faces.size());
+}
+
+// A fixture with non-finite coordinates: they read as 0 and are counted, the others read as written.
+inline void CheckNonFiniteRead(Reader read, std::span<const std::uint8_t> fixture, std::uint32_t nonFinite,
+                               const std::vector<Float3>& expected)
+{
+    const TailBytes bytes(fixture);
+    auto model = NewStore();
+    const ModelReadResult r = read(bytes.Span(), *model);
+    EXPECT_EQ(r.status, ModelReadStatus::Damaged);
+    EXPECT_EQ(r.nonFiniteCoordinates, nonFinite);
+    const std::string said = std::to_string(nonFinite) + " non-finite coordinates read as 0";
+    EXPECT_NE(r.message.find(said), std::string::npos) << r.message;
+    ASSERT_EQ(model->vertexCount, expected.size());
+    ExpectSameVertices(expected.data(), model->vertices.data(), expected.size());
 }
 
 } // namespace quorvex::test

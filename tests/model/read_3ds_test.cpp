@@ -1,7 +1,9 @@
 // Tests of the 3DS reader on hand-built files, each showing one rule of the walk.
 #include "model/read_3ds.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -113,9 +115,18 @@ TEST(Read3dsModel, WalksPastWhatItDoesNotRead)
          File(
              {Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE)})}), MeshObject("B", QUAD, {{0, 1, 2}})}),
          {7, {{3, 4, 5}}}},
-        {"faces before the vertices are not found after them",
-         File({Object("A", {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}}), Vertices(TRIANGLE)})})}),
-         {3, {}}},
+        {"faces before the vertices",
+         File({Object("A", {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}}), Vertices(TRIANGLE)})}),
+               MeshObject("B", QUAD, {{0, 1, 3}})}),
+         {7, {{0, 1, 2}, {3, 4, 6}}}},
+        {"faces before and after the vertices: the list after them, as a forward search finds it",
+         File({Object("A",
+                      {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}}), Vertices(TRIANGLE), Faces({{2, 0, 1}})})})}),
+         {3, {{2, 0, 1}}}},
+        {"faces without a vertex list are dropped and counted",
+         File({Object("A", {Chunk(CHUNK_TRIMESH, {Faces({{0, 1, 2}, {0, 0, 0}})})}),
+               MeshObject("B", QUAD, {{0, 1, 2}})}),
+         {4, {{0, 1, 2}}, ModelReadStatus::Damaged, 2}},
         {"no objects at all", File({material}), {0, {}}},
     };
     for (const WalkCase& c : cases) {
@@ -124,7 +135,7 @@ TEST(Read3dsModel, WalksPastWhatItDoesNotRead)
     }
 }
 
-TEST(Read3dsModel, UnsoundLengthsEndTheWalkWithTheMeshReadSoFar)
+TEST(Read3dsModel, UnsoundLengthsLoseOnlyWhatTheyCover)
 {
     const Bytes first = MeshObject("A", TRIANGLE, {{0, 1, 2}});
     const Bytes later = MeshObject("B", QUAD, {{0, 1, 2}});
@@ -141,19 +152,31 @@ TEST(Read3dsModel, UnsoundLengthsEndTheWalkWithTheMeshReadSoFar)
         {"length that wraps backwards",
          File({first, Chunk(0x1234, {Bytes(6, 0)}, 0xFFFFFFF0), later}),
          {3, {{0, 1, 2}}, damaged}},
+        // Read up to the mesh's end, where the count word says no vertex; the next object is whole.
         {"vertex chunk past its mesh",
          File({first, Object("B", {Chunk(CHUNK_TRIMESH, {Chunk(CHUNK_VERTICES, {Bytes(2, 0)}, 4000)})}),
                later}),
-         {3, {{0, 1, 2}}, damaged}},
+         {7, {{0, 1, 2}, {3, 4, 5}}, damaged}},
         {"object past the editor",
          File({first, Chunk(CHUNK_OBJECT, {Bytes{0}}, 0x10000)}),
          {3, {{0, 1, 2}}, damaged}},
+        {"object past the editor with a whole mesh inside",
+         File({first,
+               Chunk(CHUNK_OBJECT,
+                     {Bytes{'B', 0}, Chunk(CHUNK_TRIMESH, {Vertices(QUAD), Faces({{0, 1, 3}})})}, 0x10000)}),
+         {7, {{0, 1, 2}, {3, 4, 6}}, damaged}},
+        // The rest of the mesh is lost, not the rest of the file.
+        {"zero length inside a mesh",
+         File({Object("A",
+                      {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE), Chunk(0x4160, {}, 0), Faces({{0, 1, 2}})})}),
+               later}),
+         {7, {{3, 4, 5}}, damaged}},
         {"header cut off by the editor's end",
          File({first, Bytes{0x10, 0x00, 0x08}}),
          {3, {{0, 1, 2}}, damaged}},
         {"main chunk longer than the file",
          Chunk(CHUNK_MAIN, {Chunk(CHUNK_EDITOR, {first})}, 5000),
-         {0, {}, damaged}},
+         {3, {{0, 1, 2}}, damaged}},
         {"first word is not the main chunk", Chunk(0x4D4C, {Chunk(CHUNK_EDITOR, {first})}), {0, {}, damaged}},
         {"main chunk without an editor", Chunk(CHUNK_MAIN, {first}), {0, {}, damaged}},
         {"fewer than two bytes", Bytes{0x4D}, {0, {}, damaged}},
@@ -185,6 +208,81 @@ TEST(Read3dsModel, DropsFacesWithAnIndexPastTheirObjectsVertices)
     const Bytes file = File({MeshObject("A", TRIANGLE, {{0, 1, 3}, {0, 1, 2}, {65535, 0, 0}}),
                              MeshObject("B", QUAD, {{0, 4, 1}, {3, 2, 1}})});
     Check(file, {7, {{0, 1, 2}, {6, 5, 4}}, ModelReadStatus::Damaged, 3});
+}
+
+TEST(Read3dsModel, NonFiniteCoordinatesReadAsZeroAndHugeFiniteOnesStay)
+{
+    const std::vector<Float3> wild = {{NAN, 1, 2}, {3, INFINITY, -INFINITY}, {3e38f, -3.4e38f, 1e-45f}};
+    const std::vector<Float3> read = {{0, 1, 2}, {3, 0, 0}, {3e38f, -3.4e38f, 1e-45f}};
+    CheckNonFiniteRead(Read3dsModel, File({MeshObject("A", wild, {{0, 1, 2}})}), 3, read);
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many)
+{
+    std::string text = std::to_string(n);
+    return text.append(" ").append(n == 1 ? one : many);
+}
+
+// Where the records of one mesh object lie in a fixture, worked out from the layout the builders write.
+struct Placed {
+    std::size_t vertexRecords; // offset of the first vertex record
+    std::size_t vertices;
+    std::size_t faceRecords; // offset of the first face record
+    std::size_t faces;
+    std::size_t end; // just past the object chunk
+};
+
+TEST(Read3dsModel, TruncatedFileKeepsEveryWholeRecordBeforeTheCut)
+{
+    const Bytes a = MeshObject("A", TRIANGLE, {{0, 1, 2}});
+    const Bytes b = MeshObject("B", QUAD, {{0, 1, 3}, {3, 2, 1}});
+    const Bytes file = File({CAMERA, a, b}, {Chunk(0xB000, {Bytes(8, 2)})});
+    // Main header, the 10-byte version chunk, the editor header, then the camera and the objects. In a
+    // one-letter object: its header, the name and its 0, the mesh header, the vertex chunk header and
+    // the count word; the face chunk follows the vertex records with its header and count word.
+    const auto place = [](std::size_t at, const Bytes& object, std::size_t vertices, std::size_t faces) {
+        const std::size_t vertexRecords = at + 6 + 2 + 6 + 6 + 2;
+        return Placed{vertexRecords, vertices, vertexRecords + 12 * vertices + 8, faces, at + object.size()};
+    };
+    const std::size_t aAt = 6 + 10 + 6 + CAMERA.size();
+    const Placed objects[] = {place(aAt, a, 3, 1), place(aAt + a.size(), b, 4, 2)};
+    const Face allFaces[] = {{{0, 1, 2}}, {{3, 4, 6}}, {{6, 5, 4}}};
+    std::vector<Float3> allVertices = TRIANGLE;
+    allVertices.insert(allVertices.end(), QUAD.begin(), QUAD.end());
+
+    for (std::size_t n = 0; n < file.size(); ++n) {
+        SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes");
+        std::size_t vertices = 0, faces = 0, whole = 0;
+        for (const Placed& o : objects) {
+            if (n >= o.vertexRecords)
+                vertices += std::min(o.vertices, (n - o.vertexRecords) / 12);
+            if (n >= o.faceRecords)
+                faces += std::min(o.faces, (n - o.faceRecords) / 8);
+            whole += n >= o.end;
+        }
+        const TailBytes bytes(std::span(file.data(), n));
+        auto model = NewStore();
+        const ModelReadResult r = Read3dsModel(bytes.Span(), *model);
+        ASSERT_EQ(r.status, ModelReadStatus::Damaged);
+        ASSERT_EQ(model->vertexCount, vertices);
+        ASSERT_EQ(model->faceCount, faces);
+        ExpectSameVertices(allVertices.data(), model->vertices.data(), vertices);
+        ExpectSameFaces(allFaces, model->faces.data(), faces);
+        if (n < 6)
+            continue; // no whole main chunk header
+        const std::string cut = "at byte 0: chunk 0x4d4d runs " + Counted(file.size() - n, "byte", "bytes") +
+                                " past the end of the file; kept ";
+        ASSERT_EQ(r.message.rfind(cut, 0), 0u) << r.message;
+        if (vertices != 0) {
+            EXPECT_EQ(r.message.find(Counted(whole, "whole mesh object", "whole mesh objects"), cut.size()),
+                      cut.size())
+                << r.message;
+            std::string counts = "(";
+            counts.append(Counted(vertices, "vertex", "vertices")).append(", ");
+            counts.append(Counted(faces, "face", "faces")).append(")");
+            EXPECT_NE(r.message.find(counts), std::string::npos) << r.message;
+        }
+    }
 }
 
 std::vector<Float3> Grid(std::size_t n)

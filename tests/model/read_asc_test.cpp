@@ -52,7 +52,7 @@ TEST(ReadAscModel, ScansKeywordsAndSkipsEverythingElse)
         {"only the first of two objects",
          SMALL + "Named object: \"Two\"\nTri-mesh, Vertices: 1 Faces: 1\n"
                  "Vertex list:\nVertex 0: X:5 Y:5 Z:5\nFace list:\nFace 0: A:0 B:0 C:0\n",
-         Mesh(TRIANGLE, {{0, 1, 2}})},
+         Mesh(TRIANGLE, {{0, 1, 2}}, ModelReadStatus::FirstObjectOnly)},
         // The two bytes after an index are skipped: b comes from "2", c from the next digit, in "r0".
         {"single spaces between indices",
          HEADER + VERTICES + "Face list:\nFace 0: 0 1 2\nMaterial:\"r0g0b255a255\"\n",
@@ -100,12 +100,53 @@ TEST(ReadAscModel, ReadsRealsLikeTheExportWritesThem)
         {"0.100000", 0.1f}, // rounded once to the nearest float
         {"123.456001", 123.456001f},
         {"16777217", 16777216.0f}, // ties to even
-        {"1" + std::string(40, '0') + ".5", INFINITY},
     };
     for (const Real& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string text = "Vertices: 1 Faces: 0\nVertex list:\nVertex 0: X:" + c.text + " Y:-1 Z:2";
         Check(text, Mesh({{c.value, -1.0f, 2.0f}}, {}));
+    }
+}
+
+TEST(ReadAscModel, OverflowingCoordinatesReadAsZeroAndAreCounted)
+{
+    // 3e38 reads as 3 (no exponent); 3.4e38 written out is huge but finite, and stays.
+    const std::string huge = "1" + std::string(40, '0');
+    const std::string text = "Vertices: 2 Faces: 0\nVertex list:\nVertex 0: X:" + huge + ".5 Y:-" + huge +
+                             " Z:2\nVertex 1: X:3e38 Y:340000000000000000000000000000000000000 Z:1\n";
+    CheckNonFiniteRead(ReadAscModel,
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 2,
+                       {{0, 0, 2}, {3, 3.4e38f, 1}});
+}
+
+TEST(ReadAscModel, SaysWhatIsLeftOutAndWhatIsNoModel)
+{
+    const char* const NOT_A_MODEL = "not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file";
+    const std::string second =
+        "Named object: \"Two\"\nTri-mesh, Vertices: 1 Faces: 0\nVertex list:\nVertex 0: X:5 Y:5 Z:5\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        ModelReadStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"three objects", SMALL + second + second, ModelReadStatus::FirstObjectOnly,
+         "kept the first of 3 objects"},
+        {"one object", SMALL, ModelReadStatus::Complete, ""},
+        {"text without Vertices", "invalid 3ds file\n", ModelReadStatus::Damaged, NOT_A_MODEL},
+        {"PNG signature", "\x89PNG\r\n\x1a\n", ModelReadStatus::Damaged, NOT_A_MODEL},
+        {"empty file", "", ModelReadStatus::Damaged, "empty file, not a model"},
+        {"Vertices without a number", "Vertices: none\n", ModelReadStatus::Damaged,
+         "no vertex count after \"Vertices\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TailBytes bytes(c.text);
+        auto model = NewStore();
+        const ModelReadResult r = ReadAscModel(bytes.Span(), *model);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.message, c.message);
     }
 }
 

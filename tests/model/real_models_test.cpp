@@ -1,6 +1,7 @@
 // Every real model file of the shared collection reads with the figures its manifest gives.
 #ifdef QUORVEX_MODELS_DIR
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,101 @@ TEST(RealModelFiles, ReadWithTheManifestsFigures)
         const MeshBounds b = ComputeMeshBounds(*model);
         ExpectSameFloat3(b.min, ParseFloat3(f.boundsMin));
         ExpectSameFloat3(b.max, ParseFloat3(f.boundsMax));
+    }
+}
+
+std::uint32_t Le32(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
+}
+
+// A plain walk of a sound file's tree: where each mesh object ends and how many vertices and faces its
+// first mesh holds. Independent of the reader, for what a cut file must still give.
+struct ObjectSpan {
+    std::size_t end;
+    std::size_t vertices, faces;
+};
+
+std::vector<ObjectSpan> MeshObjects(const Bytes& file)
+{
+    std::vector<ObjectSpan> objects;
+    const auto children = [&file](std::size_t from, std::size_t to, std::uint16_t id) {
+        std::vector<std::size_t> found;
+        for (std::size_t at = from; at + 6 <= to; at += Le32(file, at + 2))
+            if ((file[at] | file[at + 1] << 8) == id)
+                found.push_back(at);
+        return found;
+    };
+    const std::size_t mainEnd = Le32(file, 2);
+    for (std::size_t editor : children(6, mainEnd, 0x3D3D))
+        for (std::size_t object : children(editor + 6, editor + Le32(file, editor + 2), 0x4000)) {
+            const std::size_t end = object + Le32(file, object + 2);
+            std::size_t name = object + 6;
+            while (file[name] != 0)
+                ++name;
+            const std::vector<std::size_t> meshes = children(name + 1, end, 0x4100);
+            if (meshes.empty())
+                continue;
+            const std::size_t meshEnd = meshes[0] + Le32(file, meshes[0] + 2);
+            ObjectSpan span{end, 0, 0};
+            for (std::size_t list : children(meshes[0] + 6, meshEnd, 0x4110))
+                span.vertices = file[list + 6] | file[list + 7] << 8;
+            for (std::size_t list : children(meshes[0] + 6, meshEnd, 0x4120))
+                span.faces = file[list + 6] | file[list + 7] << 8;
+            objects.push_back(span);
+        }
+    return objects;
+}
+
+// Cut anywhere, a file reads as the start of its whole mesh: never other vertices or faces, and at least
+// the objects that lie wholly before the cut. Cut by one byte, it loses none of them.
+TEST(RealModelFiles, CutFilesKeepTheWholeObjectsBeforeTheCut)
+{
+    auto full = NewStore();
+    auto cut = NewStore();
+    for (const RealFile& f : FILES) {
+        if (f.kind != FileKind3ds)
+            continue;
+        SCOPED_TRACE(f.path);
+        const Bytes file = ReadAll(MODELS / f.path);
+        ASSERT_EQ(ReadModel(FileKind3ds, file, *full).status, f.status);
+        const std::vector<ObjectSpan> objects = MeshObjects(file);
+        std::vector<std::size_t> cuts = {file.size() - 1};
+        for (const ObjectSpan& o : objects)
+            cuts.push_back(o.end);
+        for (std::size_t k = 1; k < 24; ++k)
+            cuts.push_back(file.size() * k / 24);
+        for (std::size_t n : cuts) {
+            if (n >= file.size())
+                continue;
+            SCOPED_TRACE("cut at byte " + std::to_string(n));
+            const TailBytes bytes(std::span(file.data(), n));
+            const ModelReadResult r = ReadModel(FileKind3ds, bytes.Span(), *cut);
+            EXPECT_NE(r.status, ModelReadStatus::Complete);
+            EXPECT_NE(r.message.find("past the end of the file"), std::string::npos) << r.message;
+            ExpectSameVertices(full->vertices.data(), cut->vertices.data(),
+                               std::min(cut->vertexCount, full->vertexCount));
+            ExpectSameFaces(full->faces.data(), cut->faces.data(), std::min(cut->faceCount, full->faceCount));
+            // Past the limit only the objects that fit are kept, and a cut object may fit where the
+            // whole one did not.
+            if (f.status != ModelReadStatus::Complete)
+                continue;
+            ASSERT_LE(cut->vertexCount, full->vertexCount);
+            ASSERT_LE(cut->faceCount, full->faceCount);
+            std::size_t vertices = 0, faces = 0;
+            for (const ObjectSpan& o : objects)
+                if (o.end <= n) {
+                    vertices += o.vertices;
+                    faces += o.faces;
+                }
+            EXPECT_GE(cut->vertexCount, vertices);
+            EXPECT_GE(cut->faceCount, faces);
+            if (n == file.size() - 1) {
+                EXPECT_EQ(cut->vertexCount, full->vertexCount);
+                EXPECT_EQ(cut->faceCount, full->faceCount);
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -140,18 +141,30 @@ TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
     }
 }
 
+// The reader takes the finite floats back bit for bit; NaNs and infinities it reads as 0, and counts.
 TEST(Write3dsModel, KeepsEveryFloatBitForBit)
 {
     auto written = RandomMesh(500, 300, 11);
     std::mt19937 rng(3);
+    std::uint32_t nonFinite = 0;
+    for (std::size_t i = 0; i < written->vertexCount; ++i) {
+        float* f = &written->transformedVertices[i].x;
+        for (int k = 0; k < 3; ++k) {
+            f[k] = std::bit_cast<float>(static_cast<std::uint32_t>(rng())); // NaNs and denormals included
+            nonFinite += (std::bit_cast<std::uint32_t>(f[k]) & 0x7F800000u) == 0x7F800000u;
+        }
+    }
+    ASSERT_GT(nonFinite, 0u);
+    const TailBytes image(Build3dsImage(*written));
+    auto read = NewStore();
+    const ModelReadResult r = Read3dsModel(image.Span(), *read);
+    EXPECT_EQ(r.nonFiniteCoordinates, nonFinite);
     for (std::size_t i = 0; i < written->vertexCount; ++i) {
         float* f = &written->transformedVertices[i].x;
         for (int k = 0; k < 3; ++k)
-            f[k] = std::bit_cast<float>(static_cast<std::uint32_t>(rng())); // NaNs and denormals included
+            if ((std::bit_cast<std::uint32_t>(f[k]) & 0x7F800000u) == 0x7F800000u)
+                f[k] = 0.0f;
     }
-    const TailBytes image(Build3dsImage(*written));
-    auto read = NewStore();
-    EXPECT_EQ(Read3dsModel(image.Span(), *read).status, ModelReadStatus::Complete);
     ExpectSameMesh(*written, *read);
 }
 
@@ -250,6 +263,38 @@ TEST_F(ExportDir, AFailedWriteLeavesTheEarlierFileWholeAndNothingBeside)
     EXPECT_NE(r.message.find("object.asc"), std::string::npos) << r.message;
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
     EXPECT_EQ(Contents(dir / "object.asc"), earlier);
+    EXPECT_EQ(Entries(), 1u);
+}
+
+// Each export is killed part way (by the file size limit's signal, whose default ends the process):
+// however often that happens, at most one temporary file stays beside the target, and the next whole
+// export leaves none.
+TEST_F(ExportDir, KilledExportsLeaveAtMostOneTemporaryFile)
+{
+    const auto model = RandomMesh(400, 700, 5);
+    const std::string earlier(5000, 'e');
+    std::ofstream(dir / "object.asc") << earlier;
+    std::ofstream(TemporaryPathOf(dir / "object.asc")) << "left by an export killed long ago";
+    for (int kill = 0; kill < 5; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0}, small{1000, 1000};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            WriteAscModel(*model, dir / "object.asc");
+            ::_exit(0); // not reached: the write past the limit ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    }
+    EXPECT_EQ(Contents(dir / "object.asc"), earlier);
+    EXPECT_LE(Entries(), 2u);
+
+    ASSERT_TRUE(WriteAscModel(*model, dir / "object.asc").ok);
+    EXPECT_EQ(Contents(dir / "object.asc"), BuildAscText(*model));
     EXPECT_EQ(Entries(), 1u);
 }
 

@@ -35,6 +35,7 @@ TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
     [[maybe_unused]] const IgnoreDriverAllocations drivers;
     const ScopedEnv display("DISPLAY", nullptr);
     const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr); // where a Wayland socket would be looked for
     std::string error;
     {
         const ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
@@ -47,7 +48,7 @@ TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
                     << "a window opened without DISPLAY; /dev/dri exists, so it may be on the console";
             FAIL() << "a window opened without any display";
         }
-        EXPECT_EQ(error, "cannot open display (set DISPLAY or use --headless)");
+        EXPECT_EQ(error, "cannot open a display: DISPLAY is not set (use --headless to run without one)");
     }
     const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     error.clear();

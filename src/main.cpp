@@ -1,9 +1,8 @@
-// Program entry: options, the window or a headless run, the model file, the main loop, the screenshot.
+// Program entry and composition root: options, the window or a headless run, the model file, the main
+// loop, the screenshot. The one place that knows both the shell (src/app) and the window layer.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,9 @@
 #include "app/main_loop.h"
 #include "app/model_file.h"
 #include "app/viewer.h"
+#include "app/whole_file.h"
 #include "model/mesh_bounds.h"
+#include "model/replace_file.h"
 #include "platform/captions.h"
 #include "platform/file_dialog.h"
 #include "platform/png_file.h"
@@ -25,22 +26,91 @@ namespace {
 constexpr int EXIT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 
+// Far more than any script a person or a test writes; /dev/zero and the like are refused before.
+constexpr std::uint64_t MAX_EVENT_SCRIPT_BYTES = 16u << 20;
+
+// The described text, and after it why, for the terminal and the logs.
+void ReportUnreadable(const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "quorvex: %s: %s (%s)\n", path.c_str(), MODEL_READ_ERROR, reason.c_str());
+}
+
+void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
+{
+    if (!note.empty())
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", file.path.c_str(), note.c_str());
+}
+
+enum class Choice {
+    Loaded,
+    Cancelled,
+    NoDisplay,
+    Unreadable, // said on stderr and in the error box
+};
+
+// The open dialog and the read of the chosen file, at start and when the empty model scene is shown.
+Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
+{
+    const FileChoice choice = ChooseModelFile();
+    if (choice.status == FileChoiceStatus::NoDisplay) {
+        std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
+        return Choice::NoDisplay;
+    }
+    if (choice.status != FileChoiceStatus::Chosen)
+        return Choice::Cancelled;
+    const FileReadResult read = ReadModelFile(choice.path, file);
+    if (!read.ok) {
+        ReportUnreadable(choice.path, read.reason);
+        ShowErrorMessage(MODEL_READ_ERROR, window);
+        return Choice::Unreadable;
+    }
+    return Choice::Loaded;
+}
+
 struct WindowIo {
     PlatformWindow& window;
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
     void Pause() { SleepMilliseconds(2); }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
+    // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
+    void ChooseModel(Viewer& viewer)
+    {
+        if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
+            ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+    }
 };
 
-bool ReadTextFile(const std::string& path, std::string& text)
+// Written through the checked replace of the exports: a failed write keeps the earlier file.
+bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
+               int height, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<std::uint8_t> bytes;
+    const bool encoded = format == ImageFormat::Jpeg ? EncodeJpeg(pixels, width, height, bytes, error)
+                                                     : EncodePng(pixels, width, height, bytes, error);
+    if (!encoded) {
+        error = path + ": " + error;
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    }
+    const ModelWriteResult written = ReplaceFile(path, bytes);
+    if (!written.ok)
+        error = written.message + "; an earlier file of that name is kept";
+    return written.ok;
+}
+
+bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
+{
+    return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
+}
+
+// A MODEL named on the command line must give a mesh: a script or a user must see that it did not.
+// False with the reason when it gives none.
+bool HoldsAMesh(const ModelFileBuffer& file, ModelStore& model, std::string& reason)
+{
+    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
+    if (model.vertexCount != 0)
+        return true;
+    reason = read.message.empty() ? "the file holds no mesh" : read.message;
+    return false;
 }
 
 // Shortest text that reads back to the same float, whatever the locale.
@@ -89,18 +159,21 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
 int PrintModelInfo(const std::string& path)
 {
     ModelFileBuffer file;
-    if (!ReadModelFile(path, file)) {
-        std::fprintf(stderr, "quorvex: %s: %s\n", path.c_str(), MODEL_READ_ERROR);
+    if (const FileReadResult read = ReadModelFile(path, file); !read.ok) {
+        ReportUnreadable(path, read.reason);
         return EXIT_ERROR;
     }
     auto model = std::make_unique<ModelStore>();
-    const ModelReadResult read = ReadModel(file.kind, file.bytes, *model);
+    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), *model);
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
                 file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
                 unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
-    if (!read.message.empty())
-        std::fprintf(stderr, "quorvex: warning: %s: %s\n", path.c_str(), read.message.c_str());
+    if (model->vertexCount == 0) {
+        ReportUnreadable(path, read.message.empty() ? "the file holds no mesh" : read.message);
+        return EXIT_ERROR;
+    }
+    ReportReadNote(file, read.message);
     return 0;
 }
 
@@ -127,11 +200,14 @@ int main(int argc, char** argv)
 
     EventScript script;
     if (options.eventsPath) {
-        std::string text;
-        if (!ReadTextFile(*options.eventsPath, text)) {
-            std::fprintf(stderr, "quorvex: --events: cannot read '%s'\n", options.eventsPath->c_str());
+        FileBytes bytes;
+        if (const FileReadResult read = ReadWholeFile(*options.eventsPath, MAX_EVENT_SCRIPT_BYTES, bytes);
+            !read.ok) {
+            std::fprintf(stderr, "quorvex: --events: cannot read '%s': %s\n", options.eventsPath->c_str(),
+                         read.reason.c_str());
             return EXIT_USAGE;
         }
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data.get()), bytes.size);
         const ScriptParseResult result = ParseEventScript(text, script);
         if (!result.ok) {
             std::fprintf(stderr, "quorvex: %s:%s\n", options.eventsPath->c_str(), result.error.c_str());
@@ -141,9 +217,15 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
     // A file named on the command line takes the dialog's place; a script must see its failure.
-    if (options.modelPath && !ReadModelFile(*options.modelPath, viewer->file)) {
-        std::fprintf(stderr, "quorvex: %s: %s\n", options.modelPath->c_str(), MODEL_READ_ERROR);
-        return EXIT_ERROR;
+    if (options.modelPath) {
+        const FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
+        std::string reason = read.reason;
+        if (read.ok)
+            HoldsAMesh(viewer->file, viewer->model, reason);
+        if (!reason.empty()) {
+            ReportUnreadable(*options.modelPath, reason);
+            return EXIT_ERROR;
+        }
     }
 
     std::string warning;
@@ -163,21 +245,10 @@ int main(int argc, char** argv)
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const FileChoice choice = ChooseModelFile();
-        if (choice.status == FileChoiceStatus::NoDisplay) {
-            std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
+        const Choice choice = ChooseAndReadModelFile(viewer->file, window);
+        if (choice != Choice::Loaded) {
             CloseWindow(window);
-            return EXIT_ERROR;
-        }
-        if (choice.status != FileChoiceStatus::Chosen) {
-            CloseWindow(window);
-            return 0;
-        }
-        if (!ReadModelFile(choice.path, viewer->file)) {
-            std::fprintf(stderr, "quorvex: %s: %s\n", choice.path.c_str(), MODEL_READ_ERROR);
-            ShowErrorMessage(MODEL_READ_ERROR, window);
-            CloseWindow(window);
-            return 0;
+            return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
         }
     }
 
@@ -185,9 +256,7 @@ int main(int argc, char** argv)
     settings.scene = options.scene;
     settings.mode = options.mode;
     settings.seed = options.seed;
-    const std::string readNote = StartUp(*viewer, settings);
-    if (!readNote.empty())
-        std::fprintf(stderr, "quorvex: warning: %s: %s\n", viewer->file.path.c_str(), readNote.c_str());
+    ReportReadNote(viewer->file, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
         CloseWindow(window);
         return EXIT_ERROR;
@@ -204,8 +273,8 @@ int main(int argc, char** argv)
     int status = 0;
     if (options.screenshotPath) {
         std::string error;
-        if (!SavePng(*options.screenshotPath, viewer->client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
-                     error)) {
+        if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
+                       CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
             std::fprintf(stderr, "quorvex: --screenshot: %s\n", error.c_str());
             status = EXIT_ERROR;
         }
