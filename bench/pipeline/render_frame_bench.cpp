@@ -1,5 +1,8 @@
-// Whole frames in the point, line, flat, Gouraud, bump and double-textured modes, by mesh and zoom.
+// Whole frames in the point, line, flat, Gouraud, textured, float-depth, bump and double-textured modes,
+// by mesh and zoom, and by kernel level.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "../bench_meshes.h"
 #include "maps/tex_coords.h"
@@ -42,17 +45,6 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
     state.counters["faces"] = model->faceCount;
 }
 
-// The same frames with every filler forced to one kernel level, the others' spans beside the reference.
-void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, KernelLevel level)
-{
-    if (!UseKernelLevel(level)) {
-        state.SkipWithError("kernel level not supported");
-        return;
-    }
-    RenderFrameBench(state, mode, scene, 300.0f);
-    UseKernelLevel(KernelLevelSupported(KernelLevel::Avx2) ? KernelLevel::Avx2 : KernelLevel::Sse2);
-}
-
 BENCHMARK_CAPTURE(RenderFrameBench, FlatEmblem300, ModeFlat, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudEmblem300, ModeGouraud, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, FlatTetrahedron300, ModeFlat, Scene::Tetrahedron, 300.0f);
@@ -61,12 +53,6 @@ BENCHMARK_CAPTURE(RenderFrameBench, FlatTetrahedron800, ModeFlat, Scene::Tetrahe
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudTetrahedron800, ModeGouraud, Scene::Tetrahedron, 800.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, FlatSphere65535, ModeFlat, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudSphere65535, ModeGouraud, Scene::Sphere, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, BumpEmblem300, ModeBump, Scene::Emblem, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, BumpSphere65535, ModeBump, Scene::Sphere, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureEmblem300, ModeDoubleTexture, Scene::Emblem, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureSphere65535, ModeDoubleTexture, Scene::Sphere, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureEmblem300, ModeBumpTexture, Scene::Emblem, 300.0f);
-BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureSphere65535, ModeBumpTexture, Scene::Sphere, 300.0f);
 // The frame's fixed cost: clears, rotation and projection, no faces drawn.
 BENCHMARK_CAPTURE(RenderFrameBench, NodesEmblem300, ModeNodes, Scene::Emblem, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, NodesSphere65535, ModeNodes, Scene::Sphere, 300.0f);
@@ -79,37 +65,56 @@ BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineEmblem300, ModeTexturedLine, Sce
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineSphere65535, ModeGouraudLine, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineSphere65535, ModeEnvironmentLine, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineSphere65535, ModeTexturedLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpEmblem300, ModeBump, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpSphere65535, ModeBump, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureEmblem300, ModeDoubleTexture, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureSphere65535, ModeDoubleTexture, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureEmblem300, ModeBumpTexture, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureSphere65535, ModeBumpTexture, Scene::Sphere, 300.0f);
 
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpEmblemReference, ModeBump, Scene::Emblem, KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpEmblemSse2, ModeBump, Scene::Emblem, KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpEmblemAvx2, ModeBump, Scene::Emblem, KernelLevel::Avx2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpSphereReference, ModeBump, Scene::Sphere, KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpSphereSse2, ModeBump, Scene::Sphere, KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpSphereAvx2, ModeBump, Scene::Sphere, KernelLevel::Avx2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureEmblemReference, ModeDoubleTexture, Scene::Emblem,
-                  KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureEmblemSse2, ModeDoubleTexture, Scene::Emblem,
-                  KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureEmblemAvx2, ModeDoubleTexture, Scene::Emblem,
-                  KernelLevel::Avx2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureSphereReference, ModeDoubleTexture, Scene::Sphere,
-                  KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureSphereSse2, ModeDoubleTexture, Scene::Sphere,
-                  KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, DoubleTextureSphereAvx2, ModeDoubleTexture, Scene::Sphere,
-                  KernelLevel::Avx2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureEmblemReference, ModeBumpTexture, Scene::Emblem,
-                  KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureEmblemSse2, ModeBumpTexture, Scene::Emblem,
-                  KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureEmblemAvx2, ModeBumpTexture, Scene::Emblem,
-                  KernelLevel::Avx2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureSphereReference, ModeBumpTexture, Scene::Sphere,
-                  KernelLevel::Reference);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureSphereSse2, ModeBumpTexture, Scene::Sphere,
-                  KernelLevel::Sse2);
-BENCHMARK_CAPTURE(RenderFrameAtLevel, BumpTextureSphereAvx2, ModeBumpTexture, Scene::Sphere,
-                  KernelLevel::Avx2);
+// The same frame with the kernels of one level, so that each level stands beside the reference in one
+// run; the best level is restored afterwards for the benchmarks that take the active kernels.
+void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, KernelLevel level)
+{
+    if (!UseKernelLevel(level)) {
+        state.SkipWithError("kernel level not supported");
+        return;
+    }
+    RenderFrameBench(state, mode, scene, 300.0f);
+    for (KernelLevel best : {KernelLevel::Avx2, KernelLevel::Sse2})
+        if (UseKernelLevel(best))
+            break;
+}
+
+const bool REGISTERED_AT_LEVELS = [] {
+    const struct {
+        const char* name;
+        RenderMode mode;
+    } modes[] = {{"Flat", ModeFlat},
+                 {"Environment", ModeEnvironment},
+                 {"Texture", ModeTexture},
+                 {"GouraudTexture", ModeGouraudTexture},
+                 {"FlatFloatDepth", ModeFlatFloatDepth},
+                 {"Bump", ModeBump},
+                 {"DoubleTexture", ModeDoubleTexture},
+                 {"BumpTexture", ModeBumpTexture}};
+    const struct {
+        const char* name;
+        Scene scene;
+    } scenes[] = {{"Emblem300", Scene::Emblem}, {"Sphere65535", Scene::Sphere}};
+    const struct {
+        const char* name;
+        KernelLevel level;
+    } levels[] = {
+        {"Reference", KernelLevel::Reference}, {"Sse2", KernelLevel::Sse2}, {"Avx2", KernelLevel::Avx2}};
+    for (const auto& m : modes)
+        for (const auto& s : scenes)
+            for (const auto& l : levels)
+                benchmark::RegisterBenchmark(
+                    (std::string("RenderFrameAtLevel/") + m.name + s.name + "/" + l.name).c_str(),
+                    RenderFrameAtLevel, m.mode, s.scene, l.level);
+    return true;
+}();
 
 } // namespace
 } // namespace quorvex

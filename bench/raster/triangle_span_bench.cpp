@@ -9,28 +9,46 @@
 namespace quorvex {
 namespace {
 
-// A triangle of 16 rows whose spans are about `width` pixels wide (its cells stay in the second-level
-// cache, so the kernels rather than memory are measured), nearer every pass so that every pixel passes
-// the depth test; the depth buffer is refilled off the clock when the depths run out.
-enum class Filler { Flat, Gouraud, DoubleTextured, Bump, BumpTextured };
-
-// Maps of smooth light and gentle relief, like the ones the program bakes.
-struct SpanMaps {
-    std::vector<std::uint32_t> texture, light;
-    std::vector<std::uint8_t> heights;
-    SpanMaps() : texture(512 * 512), light(512 * 512), heights(512 * 512)
-    {
-        for (int i = 0; i < 512 * 512; ++i) {
-            const int column = i % 512, row = i / 512;
-            texture[i] = column % 32 < 16 ? 0xFFFFFFFFu : 0x00FF0000u;
-            light[i] = 0xFF000000u | static_cast<std::uint32_t>(row / 2) << 16 |
-                       static_cast<std::uint32_t>(column / 2);
-            heights[i] = static_cast<std::uint8_t>(100 + (column * 7 + row * 13) % 23);
-        }
-    }
+enum class Fill {
+    Flat,
+    Gouraud,
+    Textured,
+    GouraudTextured,
+    FlatFloatDepth,
+    DoubleTextured,
+    Bump,
+    BumpTextured
 };
 
-void WideSpans(benchmark::State& state, KernelLevel level, Filler filler)
+// A 512 x 512 map of varied texels, so that a texel fetch is not always the same cache line.
+const std::uint32_t* BenchMap()
+{
+    static const std::vector<std::uint32_t> map = [] {
+        std::vector<std::uint32_t> texels(512 * 512);
+        for (std::size_t i = 0; i < texels.size(); ++i)
+            texels[i] = static_cast<std::uint32_t>(i) * 0x9E3779B1u;
+        return texels;
+    }();
+    return map.data();
+}
+
+// Gentle relief, like the smoothed noise the program bakes.
+const std::uint8_t* BenchHeights()
+{
+    static const std::vector<std::uint8_t> heights = [] {
+        std::vector<std::uint8_t> h(512 * 512);
+        for (std::size_t i = 0; i < h.size(); ++i)
+            h[i] = static_cast<std::uint8_t>(100 + (i % 512 * 7 + i / 512 * 13) % 23);
+        return h;
+    }();
+    return heights.data();
+}
+
+// A triangle of 16 rows whose spans are about `width` pixels wide (its cells stay in the second-level
+// cache, so the kernels rather than memory are measured), nearer every pass so that every pixel passes
+// the depth test; the depth buffer is refilled off the clock when the depths run out. The texture
+// coordinates cross the map diagonally.
+void WideSpans(benchmark::State& state, KernelLevel level, Fill fill)
 {
     if (!KernelLevelSupported(level)) {
         state.SkipWithError("kernel level not supported");
@@ -39,48 +57,68 @@ void WideSpans(benchmark::State& state, KernelLevel level, Filler filler)
     const TriangleKernels kernels = KernelsFor(level);
     const auto width = static_cast<std::int16_t>(state.range(0));
     auto buffers = std::make_unique<FrameBuffers>();
-    buffers->depth.fill(DEPTH_CLEAR_FIXED);
-    const SpanMaps maps;
-    const BumpMaps bump{maps.heights.data(), maps.light.data()};
+    const std::int32_t clear =
+        fill == Fill::FlatFloatDepth ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS) : DEPTH_CLEAR_FIXED;
+    buffers->depth.fill(clear);
     std::int16_t z = 30000;
     const ScreenPoint p0{10, 100}, p1{static_cast<std::int16_t>(10 + width), 100},
         p2{static_cast<std::int16_t>(10 + width + 3), 116};
     for (auto _ : state) {
         if (--z < -30000) {
             state.PauseTiming();
-            buffers->depth.fill(DEPTH_CLEAR_FIXED);
+            buffers->depth.fill(clear);
             z = 30000;
             state.ResumeTiming();
         }
         const auto z2 = static_cast<std::int16_t>(z - 100);
-        // map coordinates across a quarter of the maps, as a face of the emblem spans them
-        const BumpTriangle mapped{{MakeBumpVertex(p0, z, 100, 100, 150, 200),
-                                   MakeBumpVertex(p1, z2, 230, 120, 300, 260),
-                                   MakeBumpVertex(p2, z, 120, 210, 180, 330)}};
-        switch (filler) {
-        case Filler::Flat:
+        switch (fill) {
+        case Fill::Flat:
             kernels.flat(*buffers, MakeFlatTriangle(p0, p1, p2, z, z2, z), {0xFF336699u}, {});
             break;
-        case Filler::Gouraud:
+        case Fill::Gouraud:
             kernels.gouraud(*buffers,
                             {{MakeGouraudVertex(p0, z, 10, 200, 30), MakeGouraudVertex(p1, z2, 250, 20, 90),
                               MakeGouraudVertex(p2, z, 120, 120, 240)}},
                             {}, {});
             break;
-        case Filler::DoubleTextured:
-            kernels.doubleTextured(*buffers, mapped, {maps.texture.data(), maps.light.data()}, {});
+        case Fill::Textured:
+            kernels.textured(*buffers,
+                             {{MakeTexturedVertex(p0, z, 0, 0), MakeTexturedVertex(p1, z2, 511, 300),
+                               MakeTexturedVertex(p2, z, 200, 511)}},
+                             {BenchMap()}, {});
             break;
-        case Filler::Bump:
-            kernels.bump(*buffers, mapped, bump, {});
+        case Fill::GouraudTextured:
+            kernels.gouraudTextured(*buffers,
+                                    {{MakeGouraudTexturedVertex(p0, z, 10, 200, 30, 0, 0),
+                                      MakeGouraudTexturedVertex(p1, z2, 250, 20, 90, 511, 300),
+                                      MakeGouraudTexturedVertex(p2, z, 120, 120, 240, 200, 511)}},
+                                    {BenchMap()}, {});
             break;
-        case Filler::BumpTextured: {
-            BumpTexturedTriangle tri;
+        case Fill::FlatFloatDepth:
+            kernels.flatFloatDepth(*buffers,
+                                   MakeFlatFloatDepthTriangle(p0, p1, p2, z * 0.1f, z2 * 0.1f, z * 0.1f),
+                                   {0xFF336699u}, {});
+            break;
+        case Fill::DoubleTextured:
+        case Fill::Bump:
+        case Fill::BumpTextured: {
+            // map coordinates across a quarter of the maps, as a face of the emblem spans them
+            const ScreenPoint p[3] = {p0, p1, p2};
+            const std::int16_t zs[3] = {z, z2, z}, u[3] = {100, 230, 120}, v[3] = {100, 120, 210},
+                               lu[3] = {150, 300, 180}, lv[3] = {200, 260, 330};
+            BumpTriangle mapped;
+            BumpTexturedTriangle both;
             for (int i = 0; i < 3; ++i) {
-                const auto& v = mapped.v[i];
-                tri.v[i] =
-                    MakeBumpTexturedVertex(v.p, v.a[0], v.a[1], v.a[2], v.a[3], v.a[4], v.a[1], v.a[2]);
+                mapped.v[i] = MakeBumpVertex(p[i], zs[i], u[i], v[i], lu[i], lv[i]);
+                both.v[i] = MakeBumpTexturedVertex(p[i], zs[i], u[i], v[i], lu[i], lv[i], u[i], v[i]);
             }
-            kernels.bumpTextured(*buffers, tri, {bump, maps.texture.data()}, {});
+            const BumpMaps bump{BenchHeights(), BenchMap()};
+            if (fill == Fill::DoubleTextured)
+                kernels.doubleTextured(*buffers, mapped, {BenchMap(), BenchMap()}, {});
+            else if (fill == Fill::Bump)
+                kernels.bump(*buffers, mapped, bump, {});
+            else
+                kernels.bumpTextured(*buffers, both, {bump, BenchMap()}, {});
             break;
         }
         }
@@ -89,29 +127,42 @@ void WideSpans(benchmark::State& state, KernelLevel level, Filler filler)
     state.SetItemsProcessed(state.iterations() * 16 * width);
 }
 
-BENCHMARK_CAPTURE(WideSpans, FlatReference, KernelLevel::Reference, Filler::Flat)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, FlatSse2, KernelLevel::Sse2, Filler::Flat)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, FlatAvx2, KernelLevel::Avx2, Filler::Flat)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, GouraudReference, KernelLevel::Reference, Filler::Gouraud)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, GouraudSse2, KernelLevel::Sse2, Filler::Gouraud)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, GouraudAvx2, KernelLevel::Avx2, Filler::Gouraud)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatReference, KernelLevel::Reference, Fill::Flat)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatSse2, KernelLevel::Sse2, Fill::Flat)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatAvx2, KernelLevel::Avx2, Fill::Flat)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudReference, KernelLevel::Reference, Fill::Gouraud)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudSse2, KernelLevel::Sse2, Fill::Gouraud)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudAvx2, KernelLevel::Avx2, Fill::Gouraud)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, TexturedReference, KernelLevel::Reference, Fill::Textured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, TexturedSse2, KernelLevel::Sse2, Fill::Textured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, TexturedAvx2, KernelLevel::Avx2, Fill::Textured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudTexturedReference, KernelLevel::Reference, Fill::GouraudTextured)
+    ->Arg(64)
+    ->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudTexturedSse2, KernelLevel::Sse2, Fill::GouraudTextured)
+    ->Arg(64)
+    ->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, GouraudTexturedAvx2, KernelLevel::Avx2, Fill::GouraudTextured)
+    ->Arg(64)
+    ->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatFloatDepthReference, KernelLevel::Reference, Fill::FlatFloatDepth)
+    ->Arg(64)
+    ->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatFloatDepthSse2, KernelLevel::Sse2, Fill::FlatFloatDepth)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, FlatFloatDepthAvx2, KernelLevel::Avx2, Fill::FlatFloatDepth)->Arg(64)->Arg(800);
 
-BENCHMARK_CAPTURE(WideSpans, DoubleTexturedReference, KernelLevel::Reference, Filler::DoubleTextured)
+BENCHMARK_CAPTURE(WideSpans, DoubleTexturedReference, KernelLevel::Reference, Fill::DoubleTextured)
     ->Arg(64)
     ->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, DoubleTexturedSse2, KernelLevel::Sse2, Filler::DoubleTextured)
+BENCHMARK_CAPTURE(WideSpans, DoubleTexturedSse2, KernelLevel::Sse2, Fill::DoubleTextured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, DoubleTexturedAvx2, KernelLevel::Avx2, Fill::DoubleTextured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpReference, KernelLevel::Reference, Fill::Bump)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpSse2, KernelLevel::Sse2, Fill::Bump)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpAvx2, KernelLevel::Avx2, Fill::Bump)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpTexturedReference, KernelLevel::Reference, Fill::BumpTextured)
     ->Arg(64)
     ->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, DoubleTexturedAvx2, KernelLevel::Avx2, Filler::DoubleTextured)
-    ->Arg(64)
-    ->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpReference, KernelLevel::Reference, Filler::Bump)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpSse2, KernelLevel::Sse2, Filler::Bump)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpAvx2, KernelLevel::Avx2, Filler::Bump)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpTexturedReference, KernelLevel::Reference, Filler::BumpTextured)
-    ->Arg(64)
-    ->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpTexturedSse2, KernelLevel::Sse2, Filler::BumpTextured)->Arg(64)->Arg(800);
-BENCHMARK_CAPTURE(WideSpans, BumpTexturedAvx2, KernelLevel::Avx2, Filler::BumpTextured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpTexturedSse2, KernelLevel::Sse2, Fill::BumpTextured)->Arg(64)->Arg(800);
+BENCHMARK_CAPTURE(WideSpans, BumpTexturedAvx2, KernelLevel::Avx2, Fill::BumpTextured)->Arg(64)->Arg(800);
 } // namespace
 } // namespace quorvex

@@ -134,4 +134,22 @@ inline void StoreWhere(void* p, I32x4 mask, I32x4 a)
     StoreUnaligned(p, Select(mask, a, LoadUnaligned(p)));
 }
 
+// Lanes 0 .. count - 1 set, for 0 <= count <= 4.
+inline I32x4 FirstLanes(std::int32_t count)
+{
+    return {_mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3))};
+}
+
+// Writes a's lanes where mask is set, one cell at a time (SSE2 has no masked store of whole lanes); the
+// other cells are not touched.
+inline void MaskedStore(void* p, I32x4 mask, I32x4 a)
+{
+    alignas(16) std::int32_t lanes[4];
+    StoreUnaligned(lanes, a);
+    const int set = _mm_movemask_ps(_mm_castsi128_ps(mask.v));
+    for (int r = 0; r < 4; ++r)
+        if (set >> r & 1)
+            static_cast<std::int32_t*>(p)[r] = lanes[r];
+}
+
 } // namespace quorvex::sse2

@@ -303,6 +303,88 @@ TEST(HeadlessRun, DepthTestedLineModesShowTheirMapsColours)
     EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 0);
 }
 
+// The mapped triangle modes through the program: the start mode (3, no --mode given) shows only spot-map
+// texels with the bright spots among them; mode 5 shows the red and white stripes; mode 6 shades them,
+// the red stripes keeping only red; mode 10 is mode 1's flat shading.
+TEST(HeadlessRun, MappedTriangleModesShowWhatTheyPromise)
+{
+    const auto folder = TempPath("mapped");
+    std::filesystem::remove_all(folder);
+    const struct {
+        const char* option;
+        const char* name;
+    } runs[] = {{"", "start"},
+                {"--mode 5", "texture"},
+                {"--mode 6", "gouraud-texture"},
+                {"--mode 10", "float-depth"},
+                {"--mode 1", "flat"}};
+    std::vector<std::uint32_t> frames[5];
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(runs[r].name);
+        const auto shot = folder / (std::string(runs[r].name) + ".png");
+        const Outcome run =
+            RunProgram(std::string("--headless --scene emblem --frames 3 --seed 11 ") + runs[r].option +
+                       " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng(shot.string(), frames[r], width, height, error)) << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+        frames[r].erase(frames[r].begin(), frames[r].begin() + 30 * 900); // the caption strip
+    }
+    std::vector<std::uint32_t> spot, sphere;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(quorvex::LoadPng((folder / "spot-light-map.png").string(), spot, width, height, error))
+        << error;
+    ASSERT_TRUE(quorvex::LoadPng((folder / "sphere-light-map.png").string(), sphere, width, height, error))
+        << error;
+    std::filesystem::remove_all(folder);
+    std::sort(spot.begin(), spot.end());
+    std::sort(sphere.begin(), sphere.end());
+    const auto drawn = [](const std::vector<std::uint32_t>& frame) {
+        std::vector<std::uint32_t> colours;
+        std::copy_if(frame.begin(), frame.end(), std::back_inserter(colours),
+                     [](std::uint32_t p) { return p != 0; });
+        return colours;
+    };
+    const auto channel = [](std::uint32_t p, int shift) { return p >> shift & 0xFF; };
+
+    const std::vector<std::uint32_t> environment = drawn(frames[0]);
+    EXPECT_GT(environment.size(), 20000u);
+    for (std::uint32_t p : environment)
+        ASSERT_TRUE(std::binary_search(spot.begin(), spot.end(), p)) << std::hex << p;
+    EXPECT_GT(std::count_if(environment.begin(), environment.end(),
+                            [&](std::uint32_t p) { return channel(p, 0) > 200 && channel(p, 8) > 200; }),
+              500)
+        << "no light spot";
+
+    const std::vector<std::uint32_t> stripes = drawn(frames[1]);
+    EXPECT_GT(stripes.size(), 20000u);
+    for (std::uint32_t p : stripes)
+        ASSERT_TRUE(p == 0xFFFFFFu || p == 0xFF0000u) << std::hex << p;
+    EXPECT_GT(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 5000);
+    EXPECT_GT(std::count(stripes.begin(), stripes.end(), 0xFFFFFFu), 5000);
+
+    const std::vector<std::uint32_t> shaded = drawn(frames[2]);
+    const auto redOnly = std::count_if(shaded.begin(), shaded.end(), [&](std::uint32_t p) {
+        return channel(p, 0) == 0 && channel(p, 8) == 0;
+    });
+    EXPECT_GT(redOnly, 5000);
+    EXPECT_GT(static_cast<std::ptrdiff_t>(shaded.size()) - redOnly, 5000);
+    std::vector<std::uint32_t> distinct = shaded;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50) << "not shaded";
+
+    for (std::uint32_t p : drawn(frames[3]))
+        ASSERT_TRUE(std::binary_search(sphere.begin(), sphere.end(), p)) << std::hex << p;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < frames[3].size(); ++i)
+        same += frames[3][i] == frames[4][i];
+    EXPECT_GT(same, frames[3].size() * 999 / 1000);
+    EXPECT_GT(drawn(frames[3]).size(), 20000u);
+}
+
 TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
 {
     const Outcome shown = RunProgram("--headless --frames 2 '" QUORVEX_SOURCE_DIR "/examples/emblem.3ds'");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -22,6 +23,12 @@ inline std::unique_ptr<FrameBuffers> ClearedBuffers()
 inline ::testing::AssertionResult SameFrame(const FrameBuffers& a, const FrameBuffers& b, int rowFirst = 0,
                                             int rowEnd = FRAME_HEIGHT)
 {
+    const std::size_t first = std::size_t(rowFirst) * FRAME_WIDTH,
+                      cells = std::size_t(rowEnd - rowFirst) * FRAME_WIDTH;
+    // Equal ranges, the common case, by block comparison; the cell loop only names the difference.
+    if (std::memcmp(&a.pixels[first], &b.pixels[first], cells * 4) == 0 &&
+        std::memcmp(&a.depth[first], &b.depth[first], cells * 4) == 0)
+        return ::testing::AssertionSuccess();
     for (int i = rowFirst * FRAME_WIDTH; i < rowEnd * FRAME_WIDTH; ++i) {
         if (a.pixels[i] != b.pixels[i] || a.depth[i] != b.depth[i]) {
             std::ostringstream out;
