@@ -4,8 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "maps/height_map.h"
 #include "maps/lights.h"
 #include "maps/map_set.h"
+#include "maps/tex_coords.h"
+#include "maps/textures.h"
 #include "model/built_in_meshes.h"
 #include "model/normals.h"
 
@@ -57,6 +60,16 @@ inline std::unique_ptr<MapSet> BuiltInLightMaps()
     NormalizeLightDirections(lights);
     BuildSphereLightMap(lights, maps->sphereLightMap);
     BuildSpotLightMap(lights, maps->spotLightMap);
+    return maps;
+}
+
+// The light maps, the stripe texture and the noise height map, as the program starts with them.
+inline std::unique_ptr<MapSet> StartMaps()
+{
+    auto maps = BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
+    RandomGenerator random;
+    BuildHeightMap(maps->heightMap, HEIGHT_FROM_NOISE, maps->texture, random);
     return maps;
 }
 

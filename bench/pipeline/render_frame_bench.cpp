@@ -1,10 +1,14 @@
-// Whole frames in the point, line, flat and Gouraud modes, by mesh and zoom.
+// Whole frames in the point, line, flat, Gouraud, textured, float-depth, bump and double-textured modes,
+// by mesh and zoom, and by kernel level.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "../bench_meshes.h"
 #include "maps/tex_coords.h"
 #include "maps/textures.h"
 #include "pipeline/render_frame.h"
+#include "raster/triangle_kernels.h"
 
 namespace quorvex {
 namespace {
@@ -26,9 +30,8 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
         break;
     }
     bench::PrepareMesh(*model);
-    GenerateTexCoords(*model, 0); // as at start-up: the planar projection and the stripes
-    auto maps = bench::BuiltInLightMaps();
-    BuildStripeTexture(maps->texture);
+    GenerateTexCoords(*model, 0); // as at start-up: the planar projection, the stripes, the noise heights
+    const auto maps = bench::StartMaps();
     auto buffers = std::make_unique<FrameBuffers>();
     FrameView view;
     view.renderMode = mode;
@@ -62,6 +65,56 @@ BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineEmblem300, ModeTexturedLine, Sce
 BENCHMARK_CAPTURE(RenderFrameBench, GouraudLineSphere65535, ModeGouraudLine, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, EnvironmentLineSphere65535, ModeEnvironmentLine, Scene::Sphere, 300.0f);
 BENCHMARK_CAPTURE(RenderFrameBench, TexturedLineSphere65535, ModeTexturedLine, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpEmblem300, ModeBump, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpSphere65535, ModeBump, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureEmblem300, ModeDoubleTexture, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, DoubleTextureSphere65535, ModeDoubleTexture, Scene::Sphere, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureEmblem300, ModeBumpTexture, Scene::Emblem, 300.0f);
+BENCHMARK_CAPTURE(RenderFrameBench, BumpTextureSphere65535, ModeBumpTexture, Scene::Sphere, 300.0f);
+
+// The same frame with the kernels of one level, so that each level stands beside the reference in one
+// run; the best level is restored afterwards for the benchmarks that take the active kernels.
+void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, KernelLevel level)
+{
+    if (!UseKernelLevel(level)) {
+        state.SkipWithError("kernel level not supported");
+        return;
+    }
+    RenderFrameBench(state, mode, scene, 300.0f);
+    for (KernelLevel best : {KernelLevel::Avx2, KernelLevel::Sse2})
+        if (UseKernelLevel(best))
+            break;
+}
+
+const bool REGISTERED_AT_LEVELS = [] {
+    const struct {
+        const char* name;
+        RenderMode mode;
+    } modes[] = {{"Flat", ModeFlat},
+                 {"Environment", ModeEnvironment},
+                 {"Texture", ModeTexture},
+                 {"GouraudTexture", ModeGouraudTexture},
+                 {"FlatFloatDepth", ModeFlatFloatDepth},
+                 {"Bump", ModeBump},
+                 {"DoubleTexture", ModeDoubleTexture},
+                 {"BumpTexture", ModeBumpTexture}};
+    const struct {
+        const char* name;
+        Scene scene;
+    } scenes[] = {{"Emblem300", Scene::Emblem}, {"Sphere65535", Scene::Sphere}};
+    const struct {
+        const char* name;
+        KernelLevel level;
+    } levels[] = {
+        {"Reference", KernelLevel::Reference}, {"Sse2", KernelLevel::Sse2}, {"Avx2", KernelLevel::Avx2}};
+    for (const auto& m : modes)
+        for (const auto& s : scenes)
+            for (const auto& l : levels)
+                benchmark::RegisterBenchmark(
+                    (std::string("RenderFrameAtLevel/") + m.name + s.name + "/" + l.name).c_str(),
+                    RenderFrameAtLevel, m.mode, s.scene, l.level);
+    return true;
+}();
 
 } // namespace
 } // namespace quorvex

@@ -38,6 +38,18 @@ inline std::int32_t RoundToInt32(double v)
 #endif
 }
 
+// The nearest float, ties to even, as static_cast<float> gives it. With SSE2 through the packed
+// conversion, which writes its whole register: the scalar one merges into the old upper lanes and so
+// waits on whatever last wrote them, a chain through every step of a triangle's set-up.
+inline float ToFloat(std::int32_t v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_cvtepi32_ps(_mm_cvtsi32_si128(v)));
+#else
+    return static_cast<float>(v);
+#endif
+}
+
 // Nearest integer, ties to even, as a signed 16-bit value; anything outside -32768..32767 becomes
 // -32768 (the low half of the processor's out-of-range answer after a saturating pack).
 inline std::int16_t NarrowToInt16(std::int32_t r)

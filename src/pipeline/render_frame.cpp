@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cwchar>
+#include <type_traits>
 #include <limits>
 #include <span>
 
@@ -72,12 +73,18 @@ struct CornerScratch {
     std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
-    std::array<TexturedLineEnd, MAX_VERTICES> texturedLine;
+    // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
+    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured;
+    static_assert(std::is_same_v<TexturedTriangle::Vertex, TexturedLineEnd>);
+    std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
+    std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
+    std::array<BumpTriangle::Vertex, MAX_VERTICES> bump; // also the double-textured corners
+    std::array<BumpTexturedTriangle::Vertex, MAX_VERTICES> bumpTextured;
 };
 
 CornerScratch& Scratch()
 {
-    static CornerScratch scratch; // about 1.2 MB, so not on the stack
+    static CornerScratch scratch; // about 5.8 MB, so not on the stack
     return scratch;
 }
 
@@ -153,13 +160,13 @@ void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch,
     }
 }
 
-// Flat faces: corner points and rounded depths, and one colour from the plain mean of the corners'
-// rotated normals (not normalised again, so differing normals read nearer the map's centre).
-void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-               FrameBuffers& buffers, RowRange rows)
+// Flat faces: corner points and depths, and one colour from the plain mean of the corners' rotated
+// normals (not normalised again, so differing normals read nearer the map's centre).
+template <class Vertex, class Fill>
+void DrawFlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                   const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
+                   RowRange rows)
 {
-    const auto& corners = scratch.flat;
-    const auto fill = ActiveKernels().flat;
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
         const Float3& n0 = model.transformedNormals[i0];
@@ -171,29 +178,172 @@ void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch&
     });
 }
 
-// Gouraud corners: each corner's colour is the sphere-map texel at its rotated normal.
+void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+               FrameBuffers& buffers, RowRange rows)
+{
+    DrawFlatFaces(model, maps, scratch, scratch.flat, ActiveKernels().flat, buffers, rows);
+}
+
+// Every face with its corners' values as formed, and the same constants.
+template <class Vertex, class Fill, class Constants>
+void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
+               const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, const Constants& k,
+               FrameBuffers& buffers, RowRange rows)
+{
+    ForEachFace(model, scratch, rows, [&](const Face& face) {
+        const auto [i0, i1, i2] = face.v;
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, k, rows);
+    });
+}
+
+// A corner's colour: the sphere-map texel at its rotated normal.
+std::uint32_t CornerColour(const MapSet& maps, const Float3& normal)
+{
+    return maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(normal))];
+}
+std::int16_t Channel(std::uint32_t texel, int shift)
+{
+    return static_cast<std::int16_t>(texel >> shift & 0xFF);
+}
+
 void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
                     std::size_t end)
 {
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        const Float3& n = model.transformedNormals[i];
-        const std::uint32_t texel = maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(n))];
-        scratch.gouraud[i] = MakeGouraudVertex(
-            ToScreenPoint(p), RoundToInt16(p.z), static_cast<std::int16_t>(texel >> 16 & 0xFF),
-            static_cast<std::int16_t>(texel >> 8 & 0xFF), static_cast<std::int16_t>(texel & 0xFF));
+        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        scratch.gouraud[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                               Channel(texel, 8), Channel(texel, 0));
     }
 }
 
 void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                   RowRange rows)
 {
-    const auto& corners = scratch.gouraud;
-    const auto fill = ActiveKernels().gouraud;
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
-        const auto [i0, i1, i2] = face.v;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {}, rows);
-    });
+    DrawFaces(model, scratch, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers, rows);
+}
+
+// Environment corners, of the triangles and the lines: the light-map coordinate of the rotated normal as
+// the texture coordinate. A bad file's normal (NaN or long) gives a coordinate outside the map, and the
+// filler skips its faces.
+void EnvironmentCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                        std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
+    }
+}
+
+void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                      FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
+              TexturedFill::Constants{maps.spotLightMap.texels.data()}, buffers, rows);
+}
+
+// Texture corners, of the triangles and the lines: the vertex's stored texture coordinate.
+void TextureCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                    std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
+    }
+}
+
+void TextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                  FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
+              TexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
+}
+
+// Gouraud-textured corners: the Gouraud colour and the stored texture coordinate.
+void GouraudTextureCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch,
+                           std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        const TexCoord t = model.texCoords[i];
+        scratch.gouraudTextured[i] =
+            MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                      Channel(texel, 8), Channel(texel, 0), t.u, t.v);
+    }
+}
+
+void GouraudTextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    DrawFaces(model, scratch, scratch.gouraudTextured, ActiveKernels().gouraudTextured,
+              GouraudTexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
+}
+
+// Float-depth corners: the projected depth as it is, unrounded.
+void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                           std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        scratch.flatFloatDepth[i] = {ToScreenPoint(p), {p.z}};
+    }
+}
+
+void FlatFloatDepthFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    DrawFlatFaces(model, maps, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
+}
+
+// Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
+// coordinate of the rotated normal, unclamped: the fillers' reads wrap or turn black, never leave a map.
+void BumpCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                 std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.bump[i] = MakeBumpVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v);
+    }
+}
+
+void BumpFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+               FrameBuffers& buffers, RowRange rows)
+{
+    const BumpMaps bump{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()};
+    DrawFaces(model, scratch, scratch.bump, ActiveKernels().bump, bump, buffers, rows);
+}
+
+void DoubleTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                         FrameBuffers& buffers, RowRange rows)
+{
+    const DoubleTexturedMaps textured{maps.texture.texels.data(), maps.spotLightMap.texels.data()};
+    DrawFaces(model, scratch, scratch.bump, ActiveKernels().doubleTextured, textured, buffers, rows);
+}
+
+// The stored texture coordinate twice: once for the height map, once for the texture.
+void BumpTexturedCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
+                         std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i) {
+        const Float3& p = model.transformedVertices[i];
+        const TexCoord t = model.texCoords[i];
+        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
+        scratch.bumpTextured[i] =
+            MakeBumpTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v, t.u, t.v);
+    }
+}
+
+void BumpTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+                       FrameBuffers& buffers, RowRange rows)
+{
+    const BumpTexturedMaps textured{{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()},
+                                    maps.texture.texels.data()};
+    DrawFaces(model, scratch, scratch.bumpTextured, ActiveKernels().bumpTextured, textured, buffers, rows);
 }
 
 // One line per face, corner 0 to corner 1, handed over as the records of corner 1 and corner 0; the
@@ -207,32 +357,10 @@ void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratc
     });
 }
 
-// Textured line corners with the light-map coordinate of the rotated normal as (u, v).
-void EnvironmentLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                            std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
-    }
-}
-
-// Textured line corners with the vertex's stored texture coordinate.
-void TexturedLineCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                         std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const TexCoord t = model.texCoords[i];
-        scratch.texturedLine[i] = MakeTexturedLineEnd(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
-    }
-}
-
 void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
                      FrameBuffers& buffers, RowRange rows)
 {
-    const auto& corners = scratch.texturedLine;
+    const auto& corners = scratch.textured;
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
     });
@@ -281,12 +409,26 @@ ModePasses PassesFor(RenderMode mode)
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
+    case ModeEnvironment:
+        return {EnvironmentCorners, EnvironmentFaces};
+    case ModeTexture:
+        return {TextureCorners, TextureFaces};
+    case ModeGouraudTexture:
+        return {GouraudTextureCorners, GouraudTextureFaces};
+    case ModeBump:
+        return {BumpCorners, BumpFaces};
+    case ModeDoubleTexture:
+        return {BumpCorners, DoubleTexturedFaces};
+    case ModeBumpTexture:
+        return {BumpTexturedCorners, BumpTexturedFaces};
     case ModeGouraudLine:
         return {GouraudCorners, GouraudLineFaces};
+    case ModeFlatFloatDepth:
+        return {FlatFloatDepthCorners, FlatFloatDepthFaces};
     case ModeEnvironmentLine:
-        return {EnvironmentLineCorners, EnvironmentLineFaces};
+        return {EnvironmentCorners, EnvironmentLineFaces};
     case ModeTexturedLine:
-        return {TexturedLineCorners, TexturedLineFaces};
+        return {TextureCorners, TexturedLineFaces};
     case ModeSimpleLine:
         return {.corners = NoCorners, .faces = SimpleLineFaces, .writesDepth = false};
     default:

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "math/rounding.h"
 
@@ -20,6 +21,10 @@ struct I32x4 {
 inline I32x4 operator+(I32x4 a, I32x4 b)
 {
     return {_mm_add_epi32(a.v, b.v)};
+}
+inline I32x4 operator-(I32x4 a, I32x4 b)
+{
+    return {_mm_sub_epi32(a.v, b.v)};
 }
 inline I32x4 operator&(I32x4 a, I32x4 b)
 {
@@ -61,6 +66,11 @@ inline I32x4 CompareLess(I32x4 a, I32x4 b)
 {
     return {_mm_cmplt_epi32(a.v, b.v)};
 }
+// All ones in lanes where a == b.
+inline I32x4 CompareEqual(I32x4 a, I32x4 b)
+{
+    return {_mm_cmpeq_epi32(a.v, b.v)};
+}
 // One bit per byte of the mask: 0 when no lane is set, ALL_LANES when every lane is.
 inline int ByteMask(I32x4 mask)
 {
@@ -81,6 +91,34 @@ template <int N> inline I32x4 ShiftRightLogical(I32x4 a)
 {
     return {_mm_srli_epi32(a.v, N)};
 }
+template <int N> inline I32x4 ShiftRightArithmetic(I32x4 a)
+{
+    return {_mm_srai_epi32(a.v, N)};
+}
+template <int N> inline I32x4 ShiftLeft(I32x4 a)
+{
+    return {_mm_slli_epi32(a.v, N)};
+}
+
+// Lane i: base[index lane i], a byte widened without sign.
+inline I32x4 GatherBytes(const std::uint8_t* base, I32x4 index)
+{
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
+    return {_mm_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]])};
+}
+
+// Lane i: the four bytes from base + index lane i on, as one little-endian word; the caller keeps every
+// index at least 4 bytes before the table's end.
+inline I32x4 GatherWords(const std::uint8_t* base, I32x4 index)
+{
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v);
+    std::int32_t word[4];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&word[i], base + at[i], 4);
+    return {_mm_setr_epi32(word[0], word[1], word[2], word[3])};
+}
 
 inline std::int32_t Lane(I32x4 a, int i)
 {
@@ -94,6 +132,24 @@ inline std::int32_t Lane(I32x4 a, int i)
 inline void StoreWhere(void* p, I32x4 mask, I32x4 a)
 {
     StoreUnaligned(p, Select(mask, a, LoadUnaligned(p)));
+}
+
+// Lanes 0 .. count - 1 set, for 0 <= count <= 4.
+inline I32x4 FirstLanes(std::int32_t count)
+{
+    return {_mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3))};
+}
+
+// Writes a's lanes where mask is set, one cell at a time (SSE2 has no masked store of whole lanes); the
+// other cells are not touched.
+inline void MaskedStore(void* p, I32x4 mask, I32x4 a)
+{
+    alignas(16) std::int32_t lanes[4];
+    StoreUnaligned(lanes, a);
+    const int set = _mm_movemask_ps(_mm_castsi128_ps(mask.v));
+    for (int r = 0; r < 4; ++r)
+        if (set >> r & 1)
+            static_cast<std::int32_t*>(p)[r] = lanes[r];
 }
 
 } // namespace quorvex::sse2

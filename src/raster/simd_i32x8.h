@@ -21,9 +21,17 @@ inline I32x8 operator+(I32x8 a, I32x8 b)
 {
     return {_mm256_add_epi32(a.v, b.v)};
 }
+inline I32x8 operator-(I32x8 a, I32x8 b)
+{
+    return {_mm256_sub_epi32(a.v, b.v)};
+}
 inline I32x8 operator&(I32x8 a, I32x8 b)
 {
     return {_mm256_and_si256(a.v, b.v)};
+}
+inline I32x8 operator|(I32x8 a, I32x8 b)
+{
+    return {_mm256_or_si256(a.v, b.v)};
 }
 
 inline I32x8 Broadcast(std::int32_t a)
@@ -51,6 +59,11 @@ inline void StoreUnaligned(void* p, I32x8 a)
 inline I32x8 CompareLess(I32x8 a, I32x8 b)
 {
     return {_mm256_cmpgt_epi32(b.v, a.v)};
+}
+// All ones in lanes where a == b.
+inline I32x8 CompareEqual(I32x8 a, I32x8 b)
+{
+    return {_mm256_cmpeq_epi32(a.v, b.v)};
 }
 // One bit per lane of a mask: 0 when no lane is set, ALL_LANES when every lane is.
 inline int PassBits(I32x8 mask)
@@ -84,6 +97,50 @@ inline void MaskedStore(void* p, I32x8 mask, I32x8 a)
 template <int N> inline I32x8 ShiftRightLogical(I32x8 a)
 {
     return {_mm256_srli_epi32(a.v, N)};
+}
+template <int N> inline I32x8 ShiftRightArithmetic(I32x8 a)
+{
+    return {_mm256_srai_epi32(a.v, N)};
+}
+template <int N> inline I32x8 ShiftLeft(I32x8 a)
+{
+    return {_mm256_slli_epi32(a.v, N)};
+}
+
+// Lane i: base[index lane i], a byte widened without sign. Each lane gathers the aligned 32-bit word
+// holding its byte, so a table whose size is a multiple of 4 is never read past its end.
+inline I32x8 GatherBytes(const std::uint8_t* base, I32x8 index)
+{
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i words =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), _mm256_andnot_si256(three, index.v), 1);
+    const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(index.v, three), 3);
+    return {_mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(0xFF))};
+}
+
+// Lane i: the four bytes from base + index lane i on, as one little-endian word; the caller keeps every
+// index at least 4 bytes before the table's end.
+inline I32x8 GatherWords(const std::uint8_t* base, I32x8 index)
+{
+    return {_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index.v, 1)};
+}
+
+inline std::int32_t FirstLane(I32x8 a)
+{
+    return _mm256_cvtsi256_si32(a.v);
+}
+inline std::int32_t LastLane(I32x8 a)
+{
+    return _mm256_extract_epi32(a.v, 7);
+}
+
+// Lane i: byte index lane i (0..15) of the sixteen bytes from p on, widened without sign.
+inline I32x8 ShuffleBytes(const std::uint8_t* p, I32x8 index)
+{
+    const __m256i window = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    // a control byte with its top bit set gives 0: bytes 1 to 3 of every lane
+    return {_mm256_shuffle_epi8(window,
+                                _mm256_or_si256(index.v, _mm256_set1_epi32(static_cast<int>(0x80808000u))))};
 }
 
 inline std::int32_t Lane(I32x8 a, int i)

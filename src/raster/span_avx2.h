@@ -14,9 +14,12 @@ struct Lanes {
     static constexpr int ALL_PASS = ALL_LANES;
     static constexpr bool MaskedTail = true;
     static V Ramp(Fixed8 start, Fixed8 step) { return avx2::Ramp(start, step); }
+    static V GroupStep(Fixed8 step) { return avx2::Broadcast(WrapMul(step, COUNT)); }
+    static V Next(V lanes, V groupStep) { return lanes + groupStep; }
     static V Broadcast(std::int32_t a) { return avx2::Broadcast(a); }
     static V Load(const std::int32_t* p) { return LoadUnaligned(p); }
     static V FirstLanes(std::int32_t count) { return avx2::FirstLanes(count); }
+    static V MaskedLoad(const std::int32_t* p, V mask) { return avx2::MaskedLoad(p, mask); }
 };
 
 template <Filler F, class Shade> using GroupSpan = quorvex::GroupSpan<F, Shade, Lanes>;

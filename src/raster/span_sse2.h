@@ -11,6 +11,8 @@ struct Lanes {
     static constexpr std::int32_t COUNT = 4;
     static constexpr int ALL_PASS = ALL_LANES;
     static V Ramp(Fixed8 start, Fixed8 step) { return sse2::Ramp(start, step); }
+    static V GroupStep(Fixed8 step) { return sse2::Broadcast(WrapMul(step, COUNT)); }
+    static V Next(V lanes, V groupStep) { return lanes + groupStep; }
     static V Broadcast(std::int32_t a) { return sse2::Broadcast(a); }
     static V Load(const std::int32_t* p) { return LoadUnaligned(p); }
 };

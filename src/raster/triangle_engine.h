@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <concepts>
 #include <cstdint>
 
@@ -13,25 +14,26 @@
 
 namespace quorvex {
 
-// Vertex as a filler receives it: a screen point and N signed 16-bit attributes, a[0] being the depth.
-template <int N> struct VertexIn {
+// Vertex as a filler receives it: a screen point and N attributes, a[0] being the depth; signed 16-bit
+// integers unless the filler's values are floats (ValueOf below).
+template <int N, class A = std::int16_t> struct VertexIn {
     ScreenPoint p;
-    std::int16_t a[N] = {};
+    A a[N] = {};
 };
 
-template <int N> struct TriangleIn {
-    using Vertex = VertexIn<N>;
+template <int N, class A = std::int16_t> struct TriangleIn {
+    using Vertex = VertexIn<N, A>;
     Vertex v[3];
 };
 
 // One span after the span rules: pixels xFirst .. xFirst + count - 1 of row, inside the frame, count > 0.
-// start[i] is attribute i at xFirst (24.8), step[i] its advance per pixel; start[0] is the depth.
-template <int N> struct SpanArgs {
+// start[i] is attribute i at xFirst (24.8, or a float), step[i] its advance per pixel; start[0] is the depth.
+template <int N, class V = Fixed8> struct SpanArgs {
     std::int32_t row = 0;
     std::int32_t xFirst = 0;
     std::int32_t count = 0;
-    Fixed8 start[N] = {};
-    Fixed8 step[N] = {};
+    V start[N] = {};
+    V step[N] = {};
 };
 
 // Integer arithmetic that must wrap modulo 2^32 the way the fixed-point recurrences do.
@@ -68,63 +70,188 @@ struct TruncatingStep {
     }
 };
 
+// The value hook: a filler's attribute values on the sides and in the spans, and its depth cells, are
+// 24.8 integers unless it names F::Value (the float depth names float). 24.8 values enter from 16-bit
+// vertex attributes times 256 and wrap modulo 2^32; float values enter as they are and round every
+// operation to single precision.
+template <class F> struct ValueSelect {
+    using Type = Fixed8;
+};
+template <class F>
+requires requires
+{
+    typename F::Value;
+}
+struct ValueSelect<F> {
+    using Type = typename F::Value;
+};
+template <class F> using ValueOf = typename ValueSelect<F>::Type;
+template <class F>
+using InputOf = std::conditional_t<std::same_as<ValueOf<F>, Fixed8>, std::int16_t, ValueOf<F>>;
+template <class F> using TriangleOf = TriangleIn<F::ATTRS, InputOf<F>>;
+template <class F> using SpanOf = SpanArgs<F::ATTRS, ValueOf<F>>;
+
+// The operations of the engine on attribute values, by value type.
+constexpr Fixed8 EntryValue(std::int16_t a)
+{
+    return a * 256;
+}
+constexpr float EntryValue(float a)
+{
+    return a;
+}
+constexpr Fixed8 Difference(Fixed8 right, Fixed8 left)
+{
+    return WrapSub(right, left);
+}
+constexpr float Difference(float right, float left)
+{
+    return right - left;
+}
+// The bits of a side value that reach the span (SPAN_MASK); a float passes whole.
+constexpr Fixed8 SpanBits(Fixed8 a, std::uint32_t mask)
+{
+    return static_cast<Fixed8>(static_cast<std::uint32_t>(a) & mask);
+}
+constexpr float SpanBits(float a, std::uint32_t)
+{
+    return a;
+}
+// The left clip: start advanced by `columns` steps, of which the span keeps the SPAN_MASK bits.
+constexpr Fixed8 ClipStart(Fixed8 start, Fixed8 step, std::int32_t columns, std::uint32_t mask)
+{
+    return WrapAdd(start, SpanBits(WrapMul(step, columns), mask));
+}
+inline float ClipStart(float start, float step, std::int32_t columns, std::uint32_t)
+{
+    return start + step * static_cast<float>(columns); // |columns| < 2^24: exact as a float
+}
+// The depth test, strictly less, against a cell holding the same type's bits.
+constexpr bool DepthPasses(Fixed8 depth, std::int32_t cell)
+{
+    return depth < cell;
+}
+inline bool DepthPasses(float depth, std::int32_t cell)
+{
+    return depth < std::bit_cast<float>(cell);
+}
+constexpr std::int32_t DepthCell(Fixed8 depth)
+{
+    return depth;
+}
+inline std::int32_t DepthCell(float depth)
+{
+    return std::bit_cast<std::int32_t>(depth);
+}
+
+// The attribute values of a span's pixels one after another, from pixel `from` on. 24.8 values add
+// their step per pixel, which is exactly start + j * step.
+template <class V, int N> struct PixelWalk {
+    Fixed8 a[N];
+    const Fixed8 (&step)[N];
+    PixelWalk(const Fixed8 (&start)[N], const Fixed8 (&spanStep)[N], std::int32_t from) : step(spanStep)
+    {
+        for (int i = 0; i < N; ++i)
+            a[i] = WrapAdd(start[i], WrapMul(step[i], from));
+    }
+    void Next()
+    {
+        for (int i = 0; i < N; ++i)
+            a[i] = WrapAdd(a[i], step[i]);
+    }
+};
+
+// Float values follow four lanes, the chain of roundings the float depth is defined by: lane r starts at
+// start + r * step (product and sum each rounded), and pixel 4g + r has lane r after g additions of
+// 4 * step, so pixel j + 4 is pixel j plus 4 * step. Every kernel level reproduces this chain, whatever
+// its width. The walk keeps the next three pixels' values in order, in registers rather than in an array
+// indexed by the lane.
+template <int N> struct PixelWalk<float, N> {
+    float a[N];
+    float ahead[N][3]; // the values of the next three pixels
+    float groupStep[N];
+    PixelWalk(const float (&start)[N], const float (&step)[N], std::int32_t from)
+    {
+        for (int i = 0; i < N; ++i) {
+            groupStep[i] = 4.0f * step[i];
+            float values[4];
+            for (int r = 0; r < 4; ++r) {
+                const std::int32_t j = from + r;
+                values[r] = start[i] + static_cast<float>(j % 4) * step[i];
+                for (std::int32_t g = 0; g < j / 4; ++g)
+                    values[r] += groupStep[i];
+            }
+            a[i] = values[0];
+            for (int r = 0; r < 3; ++r)
+                ahead[i][r] = values[r + 1];
+        }
+    }
+    void Next()
+    {
+        for (int i = 0; i < N; ++i) {
+            const float fourOn = a[i] + groupStep[i];
+            a[i] = ahead[i][0];
+            ahead[i][0] = ahead[i][1];
+            ahead[i][1] = ahead[i][2];
+            ahead[i][2] = fourOn;
+        }
+    }
+};
+
 // A filler: its attributes, their stepping, the bits of a side value that reach the span, and its pixel.
 // The x of the sides steps by F::XStep when the filler names one, else by TruncatingStep (as index -1).
 // SPAN_MASK[i] keeps the bits of attribute i that a span receives from a side and that the left clip
 // advances it by: ~0 keeps the fraction, ~0xFF passes only the integer part (the Gouraud channels).
+// A filler that refuses whole faces by their vertex attributes names F::Accepts(triangle).
 // clang-format off
 template <class F>
-concept Filler = requires(const Fixed8* a, const typename F::Constants& k, std::int16_t v, std::int32_t n,
-                          const typename F::Step::Divisor& d) {
+concept Filler = requires(const ValueOf<F>* a, const typename F::Constants& k, InputOf<F> v, ValueOf<F> x,
+                          std::int32_t n, const typename F::Step::Divisor& d) {
     { F::ATTRS } -> std::convertible_to<int>;
     { F::SPAN_MASK[0] } -> std::convertible_to<std::uint32_t>;
     { F::Step::MakeDivisor(n) } -> std::same_as<typename F::Step::Divisor>;
-    { F::Step::Edge(0, v, v, d) } -> std::same_as<Fixed8>;
-    { F::Step::Span(0, n, d) } -> std::same_as<Fixed8>;
-    { F::Step::Advance(n, n, n) } -> std::same_as<Fixed8>;
+    { F::Step::Edge(0, v, v, d) } -> std::same_as<ValueOf<F>>;
+    { F::Step::Span(0, x, d) } -> std::same_as<ValueOf<F>>;
+    { F::Step::Advance(x, x, n) } -> std::same_as<ValueOf<F>>;
     { F::Shade(a, k) } -> std::same_as<std::uint32_t>;
 };
 // clang-format on
 
-// One pixel at a time through the filler's Shade, from cell `cell` on, the attributes starting at `start`.
+// One pixel at a time through the filler's Shade: pixels from .. count - 1 of the span.
 template <Filler F>
-inline void DrawPixels(FrameBuffers& buffers, std::int32_t cell, std::int32_t count,
-                       const Fixed8 (&start)[F::ATTRS], const Fixed8 (&step)[F::ATTRS],
-                       const typename F::Constants& k)
+inline void DrawPixels(const SpanOf<F>& s, std::int32_t from, const typename F::Constants& k,
+                       FrameBuffers& buffers)
 {
+    const std::int32_t cell = s.row * FRAME_WIDTH + s.xFirst;
     std::uint32_t* pixels = buffers.pixels.data() + cell;
     std::int32_t* depth = buffers.depth.data() + cell;
-    Fixed8 a[F::ATTRS];
-    std::copy_n(start, F::ATTRS, a);
-    for (std::int32_t j = 0; j < count; ++j) {
-        if (a[0] < depth[j]) {
-            depth[j] = a[0];
-            pixels[j] = F::Shade(a, k);
+    PixelWalk<ValueOf<F>, F::ATTRS> walk(s.start, s.step, from);
+    for (std::int32_t j = from;;) {
+        if (DepthPasses(walk.a[0], depth[j])) {
+            depth[j] = DepthCell(walk.a[0]);
+            pixels[j] = F::Shade(walk.a, k);
         }
-        for (int i = 0; i < F::ATTRS; ++i)
-            a[i] = WrapAdd(a[i], step[i]);
+        if (++j >= s.count)
+            break;
+        walk.Next();
     }
 }
 
 // The plain one-pixel span: the reference every faster span must equal.
 template <Filler F> struct ReferenceSpan {
-    static void Draw(const SpanArgs<F::ATTRS>& s, const typename F::Constants& k, FrameBuffers& buffers)
+    static void Draw(const SpanOf<F>& s, const typename F::Constants& k, FrameBuffers& buffers)
     {
-        DrawPixels<F>(buffers, s.row * FRAME_WIDTH + s.xFirst, s.count, s.start, s.step, k);
+        DrawPixels<F>(s, 0, k, buffers);
     }
 };
 
 // The reference for pixels `from` .. count - 1 of a span whose first pixels another kernel has drawn.
 template <Filler F>
-inline void DrawSpanTail(const SpanArgs<F::ATTRS>& s, std::int32_t from, const typename F::Constants& k,
+inline void DrawSpanTail(const SpanOf<F>& s, std::int32_t from, const typename F::Constants& k,
                          FrameBuffers& buffers)
 {
-    if (from >= s.count)
-        return;
-    Fixed8 start[F::ATTRS];
-    for (int i = 0; i < F::ATTRS; ++i)
-        start[i] = WrapAdd(s.start[i], WrapMul(s.step[i], from));
-    DrawPixels<F>(buffers, s.row * FRAME_WIDTH + s.xFirst + from, s.count - from, start, s.step, k);
+    if (from < s.count)
+        DrawPixels<F>(s, from, k, buffers);
 }
 
 // The step rule of the sides' x: the filler's XStep if it names one.
@@ -143,20 +270,22 @@ template <class F> using XStepOf = typename XStepSelect<F>::Type;
 
 namespace engine_detail {
 
-template <int N> struct Side {
+template <class F> struct Side {
     Fixed8 x = 0; // 24.8
-    Fixed8 a[N] = {};
+    ValueOf<F> a[F::ATTRS] = {};
 };
 
-template <int N> struct Edge {
+template <class F> struct Edge {
     std::int32_t dy = 0; // rows from its upper to its lower vertex
     Fixed8 dx = 0;       // steps per row, 24.8
-    Fixed8 da[N] = {};
+    ValueOf<F> da[F::ATTRS] = {};
 };
 
-template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const VertexIn<F::ATTRS>& q)
+template <class F> using Vertex = typename TriangleOf<F>::Vertex;
+
+template <class F> Edge<F> MakeEdge(const Vertex<F>& p, const Vertex<F>& q)
 {
-    Edge<F::ATTRS> e;
+    Edge<F> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
     if (e.dy == 0)
         return e; // no height: every step 0
@@ -169,17 +298,16 @@ template <class F> Edge<F::ATTRS> MakeEdge(const VertexIn<F::ATTRS>& p, const Ve
 }
 
 // The side at `rows` rows below vertex v along edge e.
-template <class F>
-Side<F::ATTRS> SideAt(const VertexIn<F::ATTRS>& v, const Edge<F::ATTRS>& e, std::int32_t rows)
+template <class F> Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int32_t rows)
 {
-    Side<F::ATTRS> s;
+    Side<F> s;
     s.x = XStepOf<F>::Advance(v.p.x * 256, e.dx, rows);
     for (int i = 0; i < F::ATTRS; ++i)
-        s.a[i] = F::Step::Advance(v.a[i] * 256, e.da[i], rows);
+        s.a[i] = F::Step::Advance(EntryValue(v.a[i]), e.da[i], rows);
     return s;
 }
 
-template <class F> void StepSide(Side<F::ATTRS>& s, const Edge<F::ATTRS>& e)
+template <class F> void StepSide(Side<F>& s, const Edge<F>& e)
 {
     s.x = XStepOf<F>::Advance(s.x, e.dx, 1);
     for (int i = 0; i < F::ATTRS; ++i)
@@ -188,7 +316,7 @@ template <class F> void StepSide(Side<F::ATTRS>& s, const Edge<F::ATTRS>& e)
 
 // The span rules for one row between two sides; the row lies inside the frame.
 template <class F, class Span>
-inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F::ATTRS>& sideB,
+inline void DrawRow(std::int32_t row, const Side<F>& sideA, const Side<F>& sideB,
                     const typename F::Constants& k, FrameBuffers& buffers)
 {
     const std::int32_t xA = sideA.x >> 8;
@@ -196,13 +324,13 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     if (xA == xB)
         return;
     const bool aIsLeft = xA < xB;
-    const Side<F::ATTRS>& left = aIsLeft ? sideA : sideB;
-    const Side<F::ATTRS>& right = aIsLeft ? sideB : sideA;
+    const Side<F>& left = aIsLeft ? sideA : sideB;
+    const Side<F>& right = aIsLeft ? sideB : sideA;
     const std::int32_t xL = aIsLeft ? xA : xB;
     const std::int32_t xR = aIsLeft ? xB : xA;
     if (xL > FRAME_WIDTH - 1 || xR <= 0)
         return;
-    SpanArgs<F::ATTRS> s;
+    SpanOf<F> s;
     s.row = row;
     s.xFirst = std::max(xL, 0);
     s.count = std::min(xR, FRAME_WIDTH) - s.xFirst;
@@ -211,18 +339,15 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
     const auto n = F::Step::MakeDivisor(xR - xL);
     auto attributes = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
-            const Fixed8 aL = static_cast<Fixed8>(static_cast<std::uint32_t>(left.a[i]) & F::SPAN_MASK[i]);
-            const Fixed8 aR = static_cast<Fixed8>(static_cast<std::uint32_t>(right.a[i]) & F::SPAN_MASK[i]);
-            s.step[i] = F::Step::Span(i, WrapSub(aR, aL), n);
+            const auto aL = SpanBits(left.a[i], F::SPAN_MASK[i]);
+            const auto aR = SpanBits(right.a[i], F::SPAN_MASK[i]);
+            s.step[i] = F::Step::Span(i, Difference(aR, aL), n);
             s.start[i] = aL;
         }
         if (xL >= 0)
             return;
-        for (int i = from; i < to; ++i) {
-            const std::uint32_t advance =
-                static_cast<std::uint32_t>(WrapMul(s.step[i], -xL)) & F::SPAN_MASK[i];
-            s.start[i] = WrapAdd(s.start[i], static_cast<Fixed8>(advance));
-        }
+        for (int i = from; i < to; ++i)
+            s.start[i] = ClipStart(s.start[i], s.step[i], -xL, F::SPAN_MASK[i]);
     };
     // A span may test its depths before the other attributes are divided out: a span hidden wholly
     // behind what is drawn (a third of them in a typical frame) then costs one division.
@@ -240,17 +365,17 @@ inline void DrawRow(std::int32_t row, const Side<F::ATTRS>& sideA, const Side<F:
 // Rows [yFrom, yTo) of one part, clipped to the frame and the band; each side given by its start vertex
 // and edge, with its start row.
 template <class F, class Span>
-inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const VertexIn<F::ATTRS>& longStart,
-                     const Edge<F::ATTRS>& longEdge, std::int32_t longRow0,
-                     const VertexIn<F::ATTRS>& shortStart, const Edge<F::ATTRS>& shortEdge,
-                     std::int32_t shortRow0, const typename F::Constants& k, FrameBuffers& buffers)
+inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const Vertex<F>& longStart,
+                     const Edge<F>& longEdge, std::int32_t longRow0, const Vertex<F>& shortStart,
+                     const Edge<F>& shortEdge, std::int32_t shortRow0, const typename F::Constants& k,
+                     FrameBuffers& buffers)
 {
     const std::int32_t first = std::max({yFrom, rows.first, 0});
     const std::int32_t end = std::min({yTo, rows.end, FRAME_HEIGHT});
     if (first >= end)
         return;
-    Side<F::ATTRS> longSide = SideAt<F>(longStart, longEdge, first - longRow0);
-    Side<F::ATTRS> shortSide = SideAt<F>(shortStart, shortEdge, first - shortRow0);
+    Side<F> longSide = SideAt<F>(longStart, longEdge, first - longRow0);
+    Side<F> shortSide = SideAt<F>(shortStart, shortEdge, first - shortRow0);
     for (std::int32_t y = first;;) {
         DrawRow<F, Span>(y, longSide, shortSide, k, buffers);
         if (++y == end)
@@ -262,14 +387,19 @@ inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const 
 
 } // namespace engine_detail
 
-// Fills one triangle: orders the vertices by y, rejects it when all x or all y are negative, steps the long
-// side (top to bottom) and the short side (top to middle, then middle to bottom) and draws each row's span
-// with Span, leaving the bottom vertex's row and every span's right end column undrawn.
+// Fills one triangle: orders the vertices by y, rejects it when all x or all y are negative (or when the
+// filler's Accepts refuses it), steps the long side (top to bottom) and the short side (top to middle,
+// then middle to bottom) and draws each row's span with Span, leaving the bottom vertex's row and every
+// span's right end column undrawn.
 template <Filler F, class Span = ReferenceSpan<F>>
-void FillTriangle(FrameBuffers& buffers, const TriangleIn<F::ATTRS>& tri, const typename F::Constants& k,
+void FillTriangle(FrameBuffers& buffers, const TriangleOf<F>& tri, const typename F::Constants& k,
                   RowRange rows = {})
 {
-    using V = VertexIn<F::ATTRS>;
+    if constexpr (requires { F::Accepts(tri); }) {
+        if (!F::Accepts(tri))
+            return;
+    }
+    using V = engine_detail::Vertex<F>;
     const V* v0 = &tri.v[0];
     const V* v1 = &tri.v[1];
     const V* v2 = &tri.v[2];

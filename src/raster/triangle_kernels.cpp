@@ -7,7 +7,14 @@ namespace {
 
 TriangleKernels ReferenceKernels()
 {
-    return {&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    TriangleKernels kernels{&FillTriangle<FlatFill>, &FillTriangle<GouraudFill>};
+    kernels.textured = &FillTriangle<TexturedFill>;
+    kernels.gouraudTextured = &FillTriangle<GouraudTexturedFill>;
+    kernels.flatFloatDepth = &FillTriangle<FlatFloatDepthFill>;
+    kernels.doubleTextured = &FillTriangle<DoubleTexturedFill>;
+    kernels.bump = &FillTriangle<BumpFill>;
+    kernels.bumpTextured = &FillTriangle<BumpTexturedFill>;
+    return kernels;
 }
 
 bool HasAvx2()
@@ -56,14 +63,32 @@ bool KernelLevelSupported(KernelLevel level)
 
 TriangleKernels KernelsFor(KernelLevel level)
 {
+    TriangleKernels kernels = ReferenceKernels();
 #if defined(__SSE2__)
-    if (level == KernelLevel::Sse2)
-        return {Sse2FlatKernels().flat, Sse2GouraudKernels().gouraud};
-    if (level == KernelLevel::Avx2)
-        return {Avx2FlatKernels().flat, Avx2GouraudKernels().gouraud};
+    if (level == KernelLevel::Sse2) {
+        kernels.flat = Sse2FlatKernels().flat;
+        kernels.gouraud = Sse2GouraudKernels().gouraud;
+        kernels.textured = Sse2TexturedKernels().textured;
+        kernels.gouraudTextured = Sse2GouraudTexturedKernels().gouraudTextured;
+        kernels.flatFloatDepth = Sse2FlatFloatDepthKernels().flatFloatDepth;
+        kernels.doubleTextured = Sse2DoubleTexturedKernels().doubleTextured;
+        kernels.bumpTextured = Sse2BumpTexturedKernels().bumpTextured;
+        // The bump span keeps the reference here: in groups of four (without a byte shuffle for the
+        // height reads) it measured no faster than one pixel at a time.
+    }
+    if (level == KernelLevel::Avx2) {
+        kernels.flat = Avx2FlatKernels().flat;
+        kernels.gouraud = Avx2GouraudKernels().gouraud;
+        kernels.textured = Avx2TexturedKernels().textured;
+        kernels.gouraudTextured = Avx2GouraudTexturedKernels().gouraudTextured;
+        kernels.flatFloatDepth = Avx2FlatFloatDepthKernels().flatFloatDepth;
+        kernels.doubleTextured = Avx2DoubleTexturedKernels().doubleTextured;
+        kernels.bump = Avx2BumpKernels().bump;
+        kernels.bumpTextured = Avx2BumpTexturedKernels().bumpTextured;
+    }
 #endif
     (void)level;
-    return ReferenceKernels();
+    return kernels;
 }
 
 const TriangleKernels& ActiveKernels()
@@ -87,6 +112,24 @@ void FillFlatTriangle(FrameBuffers& buffers, const FlatTriangle& tri, std::uint3
 void FillGouraudTriangle(FrameBuffers& buffers, const GouraudTriangle& tri, RowRange rows)
 {
     Active().gouraud(buffers, tri, {}, rows);
+}
+
+void FillTexturedTriangle(FrameBuffers& buffers, const TexturedTriangle& tri, const std::uint32_t* map,
+                          RowRange rows)
+{
+    Active().textured(buffers, tri, {map}, rows);
+}
+
+void FillGouraudTexturedTriangle(FrameBuffers& buffers, const GouraudTexturedTriangle& tri,
+                                 const std::uint32_t* map, RowRange rows)
+{
+    Active().gouraudTextured(buffers, tri, {map}, rows);
+}
+
+void FillFlatTriangleFloatDepth(FrameBuffers& buffers, const FlatFloatDepthTriangle& tri,
+                                std::uint32_t colour, RowRange rows)
+{
+    Active().flatFloatDepth(buffers, tri, {colour | 0xFF000000u}, rows);
 }
 
 } // namespace quorvex

@@ -2,8 +2,14 @@
 // benchmarks.
 #pragma once
 
+#include "raster/bump_textured_triangle.h"
+#include "raster/bump_triangle.h"
+#include "raster/double_textured_triangle.h"
+#include "raster/flat_float_depth_triangle.h"
 #include "raster/flat_triangle.h"
+#include "raster/gouraud_textured_triangle.h"
 #include "raster/gouraud_triangle.h"
+#include "raster/textured_triangle.h"
 
 namespace quorvex {
 
@@ -17,6 +23,17 @@ enum class KernelLevel {
 struct TriangleKernels {
     void (*flat)(FrameBuffers&, const FlatTriangle&, const FlatFill::Constants&, RowRange) = nullptr;
     void (*gouraud)(FrameBuffers&, const GouraudTriangle&, const GouraudFill::Constants&, RowRange) = nullptr;
+    void (*textured)(FrameBuffers&, const TexturedTriangle&, const TexturedFill::Constants&,
+                     RowRange) = nullptr;
+    void (*gouraudTextured)(FrameBuffers&, const GouraudTexturedTriangle&,
+                            const GouraudTexturedFill::Constants&, RowRange) = nullptr;
+    void (*flatFloatDepth)(FrameBuffers&, const FlatFloatDepthTriangle&, const FlatFloatDepthFill::Constants&,
+                           RowRange) = nullptr;
+    void (*doubleTextured)(FrameBuffers&, const DoubleTexturedTriangle&, const DoubleTexturedMaps&,
+                           RowRange) = nullptr;
+    void (*bump)(FrameBuffers&, const BumpTriangle&, const BumpMaps&, RowRange) = nullptr;
+    void (*bumpTextured)(FrameBuffers&, const BumpTexturedTriangle&, const BumpTexturedMaps&,
+                         RowRange) = nullptr;
 };
 
 bool KernelLevelSupported(KernelLevel level);
@@ -34,9 +51,20 @@ bool UseKernelLevel(KernelLevel level);
 #if defined(__SSE2__)
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
+TriangleKernels Sse2TexturedKernels();
+TriangleKernels Sse2GouraudTexturedKernels();
+TriangleKernels Sse2FlatFloatDepthKernels();
+TriangleKernels Sse2DoubleTexturedKernels();
+TriangleKernels Sse2BumpTexturedKernels();
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
 TriangleKernels Avx2GouraudKernels();
+TriangleKernels Avx2TexturedKernels();
+TriangleKernels Avx2GouraudTexturedKernels();
+TriangleKernels Avx2FlatFloatDepthKernels();
+TriangleKernels Avx2DoubleTexturedKernels();
+TriangleKernels Avx2BumpKernels();
+TriangleKernels Avx2BumpTexturedKernels();
 #endif
 
 } // namespace quorvex

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -304,6 +305,88 @@ TEST(HeadlessRun, DepthTestedLineModesShowTheirMapsColours)
     EXPECT_NE(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 0);
 }
 
+// The mapped triangle modes through the program: the start mode (3, no --mode given) shows only spot-map
+// texels with the bright spots among them; mode 5 shows the red and white stripes; mode 6 shades them,
+// the red stripes keeping only red; mode 10 is mode 1's flat shading.
+TEST(HeadlessRun, MappedTriangleModesShowWhatTheyPromise)
+{
+    const auto folder = TempPath("mapped");
+    std::filesystem::remove_all(folder);
+    const struct {
+        const char* option;
+        const char* name;
+    } runs[] = {{"", "start"},
+                {"--mode 5", "texture"},
+                {"--mode 6", "gouraud-texture"},
+                {"--mode 10", "float-depth"},
+                {"--mode 1", "flat"}};
+    std::vector<std::uint32_t> frames[5];
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(runs[r].name);
+        const auto shot = folder / (std::string(runs[r].name) + ".png");
+        const Outcome run =
+            RunProgram(std::string("--headless --scene emblem --frames 3 --seed 11 ") + runs[r].option +
+                       " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(quorvex::LoadPng(shot.string(), frames[r], width, height, error)) << error;
+        ASSERT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+        frames[r].erase(frames[r].begin(), frames[r].begin() + 30 * 900); // the caption strip
+    }
+    std::vector<std::uint32_t> spot, sphere;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(quorvex::LoadPng((folder / "spot-light-map.png").string(), spot, width, height, error))
+        << error;
+    ASSERT_TRUE(quorvex::LoadPng((folder / "sphere-light-map.png").string(), sphere, width, height, error))
+        << error;
+    std::filesystem::remove_all(folder);
+    std::sort(spot.begin(), spot.end());
+    std::sort(sphere.begin(), sphere.end());
+    const auto drawn = [](const std::vector<std::uint32_t>& frame) {
+        std::vector<std::uint32_t> colours;
+        std::copy_if(frame.begin(), frame.end(), std::back_inserter(colours),
+                     [](std::uint32_t p) { return p != 0; });
+        return colours;
+    };
+    const auto channel = [](std::uint32_t p, int shift) { return p >> shift & 0xFF; };
+
+    const std::vector<std::uint32_t> environment = drawn(frames[0]);
+    EXPECT_GT(environment.size(), 20000u);
+    for (std::uint32_t p : environment)
+        ASSERT_TRUE(std::binary_search(spot.begin(), spot.end(), p)) << std::hex << p;
+    EXPECT_GT(std::count_if(environment.begin(), environment.end(),
+                            [&](std::uint32_t p) { return channel(p, 0) > 200 && channel(p, 8) > 200; }),
+              500)
+        << "no light spot";
+
+    const std::vector<std::uint32_t> stripes = drawn(frames[1]);
+    EXPECT_GT(stripes.size(), 20000u);
+    for (std::uint32_t p : stripes)
+        ASSERT_TRUE(p == 0xFFFFFFu || p == 0xFF0000u) << std::hex << p;
+    EXPECT_GT(std::count(stripes.begin(), stripes.end(), 0xFF0000u), 5000);
+    EXPECT_GT(std::count(stripes.begin(), stripes.end(), 0xFFFFFFu), 5000);
+
+    const std::vector<std::uint32_t> shaded = drawn(frames[2]);
+    const auto redOnly = std::count_if(shaded.begin(), shaded.end(), [&](std::uint32_t p) {
+        return channel(p, 0) == 0 && channel(p, 8) == 0;
+    });
+    EXPECT_GT(redOnly, 5000);
+    EXPECT_GT(static_cast<std::ptrdiff_t>(shaded.size()) - redOnly, 5000);
+    std::vector<std::uint32_t> distinct = shaded;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50) << "not shaded";
+
+    for (std::uint32_t p : drawn(frames[3]))
+        ASSERT_TRUE(std::binary_search(sphere.begin(), sphere.end(), p)) << std::hex << p;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < frames[3].size(); ++i)
+        same += frames[3][i] == frames[4][i];
+    EXPECT_GT(same, frames[3].size() * 999 / 1000);
+    EXPECT_GT(drawn(frames[3]).size(), 20000u);
+}
+
 TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
 {
     const Outcome shown = RunProgram("--headless --frames 2 '" QUORVEX_SOURCE_DIR "/examples/emblem.3ds'");
@@ -579,4 +662,114 @@ TEST(HeadlessRun, StatsReportPassesThreadsAndTimings)
     EXPECT_TRUE(IsTimingLine(all[3], "pass")) << all[3];
     const Outcome given = RunProgram("--headless --scene emblem --threads 5 --stats");
     EXPECT_NE(given.output.find("passes: 1\nthreads: 5\n"), std::string::npos) << given.output;
+}
+
+namespace {
+
+// The frame part of a screenshot (client rows 30 to 629) as the pixels of a mapped mode show them.
+struct MappedShot {
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, 900 a row
+    std::vector<std::uint32_t> spots;  // the spot light map the run baked
+};
+
+MappedShot ShootMappedMode(int mode)
+{
+    const auto folder = TempPath("mode" + std::to_string(mode));
+    std::filesystem::remove_all(folder);
+    const auto shot = folder / "shot.png";
+    const Outcome run =
+        RunProgram("--headless --scene emblem --frames 3 --seed 11 --mode " + std::to_string(mode) +
+                   " --dump-maps '" + folder.string() + "' --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    MappedShot result;
+    int width = 0, height = 0;
+    std::string error;
+    EXPECT_TRUE(quorvex::LoadPng(shot.string(), result.pixels, width, height, error)) << error;
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(900, 630));
+    result.pixels.erase(result.pixels.begin(),
+                        result.pixels.begin() + std::min<std::size_t>(30 * 900, result.pixels.size()));
+    EXPECT_TRUE(
+        quorvex::LoadPng((folder / "spot-light-map.png").string(), result.spots, width, height, error))
+        << error;
+    std::filesystem::remove_all(folder);
+    return result;
+}
+
+std::uint32_t ModulateRgb(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) / 256) << shift;
+    return out;
+}
+
+bool RedOnly(std::uint32_t p)
+{
+    return (p & 0xFFFF) == 0;
+}
+
+// The mean difference of horizontally neighbouring drawn pixels on the same kind of stripe: the bump
+// relief makes it large, the smooth light spots small.
+double Roughness(const std::vector<std::uint32_t>& pixels)
+{
+    double sum = 0;
+    long pairs = 0;
+    for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+        const std::uint32_t a = pixels[i], b = pixels[i + 1];
+        if ((i + 1) % 900 == 0 || a == 0 || b == 0 || RedOnly(a) != RedOnly(b))
+            continue;
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        ++pairs;
+    }
+    return pairs == 0 ? 0.0 : sum / pairs;
+}
+
+} // namespace
+
+// Modes 4, 7 and 8 on the emblem. Bump mapping shows texels of the spot light map only, rippled by the
+// height map. Double texturing shows the stripes (red stripes keep only red) lit by the smooth spots.
+// Bump and texture show the stripes lit by the rippled spots.
+TEST(HeadlessRun, BumpAndDoubleTexturedModesShowWhatTheyPromise)
+{
+    const MappedShot bump = ShootMappedMode(4), doubled = ShootMappedMode(7), both = ShootMappedMode(8);
+    ASSERT_FALSE(bump.pixels.empty() || doubled.pixels.empty() || both.pixels.empty());
+    std::vector<std::uint32_t> lit; // a spot texel times a white or a red stripe texel
+    for (std::uint32_t spot : bump.spots) {
+        lit.push_back(ModulateRgb(spot, 0xFFFFFF));
+        lit.push_back(ModulateRgb(spot, 0xFF0000));
+    }
+    std::sort(lit.begin(), lit.end());
+    std::vector<std::uint32_t> spots = bump.spots;
+    std::sort(spots.begin(), spots.end());
+    const auto in = [](const std::vector<std::uint32_t>& set, std::uint32_t p) {
+        return std::binary_search(set.begin(), set.end(), p);
+    };
+    struct Check {
+        const char* name;
+        const MappedShot& shot;
+        const std::vector<std::uint32_t>& colours;
+        bool striped;
+    };
+    const Check checks[] = {
+        {"bump", bump, spots, false}, {"double", doubled, lit, true}, {"both", both, lit, true}};
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.name);
+        long drawn = 0, red = 0, foreign = 0;
+        for (std::uint32_t p : c.shot.pixels) {
+            if (p == 0)
+                continue;
+            ++drawn;
+            red += RedOnly(p);
+            foreign += !in(c.colours, p);
+        }
+        EXPECT_GT(drawn, 50000);
+        EXPECT_EQ(foreign, 0);
+        if (c.striped) {
+            EXPECT_GT(red, drawn / 4);
+            EXPECT_LT(red, drawn * 3 / 4);
+        }
+    }
+    EXPECT_GT(Roughness(bump.pixels), 2 * Roughness(doubled.pixels));
+    EXPECT_GT(Roughness(both.pixels), 2 * Roughness(doubled.pixels));
 }

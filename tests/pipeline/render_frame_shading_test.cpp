@@ -1,6 +1,9 @@
-// The corner values and face colours RenderFrame hands to the flat and Gouraud fillers.
+// The corner values and face colours RenderFrame hands to the flat, Gouraud, textured and float-depth
+// fillers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,7 +18,7 @@ namespace quorvex {
 namespace {
 
 // One triangle in the plane z = 0.25 (screen depth 1075 at scale 300), corners at screen (450, 300),
-// (750, 300), (450, 600); the vertex normals are set per test. A marker map tells which texel was read.
+// (750, 300), (450, 600); the vertex normals are set per test. Marker maps tell which texel was read.
 class ShadingFrame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,8 +32,16 @@ protected:
         model->vertices[1] = {1.0f, 0.0f, 0.25f};
         model->vertices[2] = {0.0f, 1.0f, 0.25f};
         model->faces[0] = {{0, 1, 2}};
-        for (std::size_t i = 0; i < maps->sphereLightMap.texels.size(); ++i)
+        for (std::size_t i = 0; i < maps->sphereLightMap.texels.size(); ++i) {
             maps->sphereLightMap.texels[i] = static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8;
+            maps->spotLightMap.texels[i] = static_cast<std::uint32_t>(i) * 0x85EBCA77u;
+            maps->texture.texels[i] = static_cast<std::uint32_t>(i) * 0xC2B2AE3Du;
+        }
+    }
+    void TexCoords(TexCoord t)
+    {
+        for (int i = 0; i < 3; ++i)
+            model->texCoords[i] = t;
     }
     void Normals(Float3 n0, Float3 n1, Float3 n2)
     {
@@ -48,7 +59,20 @@ protected:
     {
         return maps->sphereLightMap.texels[row * LIGHT_MAP_SIZE + column];
     }
+    std::uint32_t SpotTexel(int row, int column) const
+    {
+        return maps->spotLightMap.texels[row * LIGHT_MAP_SIZE + column];
+    }
+    std::uint32_t TextureTexel(int row, int column) const
+    {
+        return maps->texture.texels[row * TEXTURE_SIZE + column];
+    }
     std::uint32_t Pixel(int x, int y) const { return buffers->pixels[y * FRAME_WIDTH + x]; }
+    bool NothingDrawn() const
+    {
+        return std::all_of(buffers->pixels.begin(), buffers->pixels.end(),
+                           [](std::uint32_t p) { return p == 0; });
+    }
 
     std::unique_ptr<ModelStore> model;
     std::unique_ptr<MapSet> maps;
@@ -145,17 +169,131 @@ TEST_F(ShadingFrame, NoFacesGiveAClearedFrame)
     Normals({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
     Render(ModeFlat);
     model->faceCount = 0;
-    for (RenderMode mode : {ModeFlat, ModeGouraud}) {
+    for (RenderMode mode :
+         {ModeFlat, ModeGouraud, ModeEnvironment, ModeTexture, ModeGouraudTexture, ModeFlatFloatDepth}) {
         Render(mode);
+        const std::int32_t clear = mode == ModeFlatFloatDepth
+                                       ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)
+                                       : DEPTH_CLEAR_FIXED;
         for (std::uint32_t p : buffers->pixels)
             ASSERT_EQ(p, 0u);
         for (std::int32_t d : buffers->depth)
-            ASSERT_EQ(d, DEPTH_CLEAR_FIXED);
+            ASSERT_EQ(d, clear) << int(mode);
     }
 }
 
-// The built-in tetrahedron lit by the built-in lights draws a solid body in both modes, and the nearer
-// face hides the farther one whatever the face order.
+// Mode 3: each corner's texture coordinate is its light-map coordinate, read from the spot map with the
+// row from n.y and the column from n.x; the texel goes to the frame with its fourth byte.
+TEST_F(ShadingFrame, EnvironmentCornersReadTheSpotMapAtTheirNormals)
+{
+    struct Case {
+        const char* name;
+        Float3 normal;
+        int row, column;
+    };
+    const Case cases[] = {
+        {"towards the viewer", {0.0f, 0.0f, -1.0f}, 255, 255},
+        {"away from the viewer", {0.0f, 0.0f, 1.0f}, 255, 255},
+        {"left", {-1.0f, 0.0f, 0.0f}, 255, 0},
+        {"right", {1.0f, 0.0f, 0.0f}, 255, 510},
+        {"up and right", {0.2f, -0.6f, -0.77f}, 102, 306},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Normals(c.normal, c.normal, c.normal);
+        Render(ModeEnvironment);
+        EXPECT_EQ(Pixel(500, 350), SpotTexel(c.row, c.column));
+        EXPECT_EQ(Pixel(450, 300), SpotTexel(c.row, c.column));
+        EXPECT_EQ(buffers->depth[350 * FRAME_WIDTH + 500], 1075 * 256);
+    }
+}
+
+// Normals of a bad file give coordinates off the map (NaN and beyond 16 bits give -32768; 1.006 gives
+// 512): the face is skipped whole, whichever corner it is, and nothing outside the map is read.
+TEST_F(ShadingFrame, EnvironmentFaceWithANormalOffTheMapIsSkipped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Float3 good{0.0f, 0.0f, -1.0f};
+    Normals(good, good, {1.004f, 0.0f, 0.0f}); // 511.02: still inside
+    Render(ModeEnvironment);
+    EXPECT_FALSE(NothingDrawn());
+    for (Float3 bad : {Float3{nan, 0.0f, 0.0f}, Float3{0.0f, 1e30f, 0.0f}, Float3{1.006f, 0.0f, 0.0f},
+                       Float3{0.0f, -1.004f, 0.0f}}) {
+        for (int corner = 0; corner < 3; ++corner) {
+            SCOPED_TRACE(testing::Message() << bad.x << " " << bad.y << ", corner " << corner);
+            Float3 n[3] = {good, good, good};
+            n[corner] = bad;
+            Normals(n[0], n[1], n[2]);
+            Render(ModeEnvironment);
+            EXPECT_TRUE(NothingDrawn());
+        }
+    }
+}
+
+// Mode 5: the stored texture coordinates, u the column and v the row of the texture; one outside 0..511
+// skips the face.
+TEST_F(ShadingFrame, TextureCornersUseTheStoredCoordinates)
+{
+    Normals({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
+    TexCoords({7, 300});
+    Render(ModeTexture);
+    EXPECT_EQ(Pixel(500, 350), TextureTexel(300, 7));
+    for (TexCoord bad : {TexCoord{512, 0}, TexCoord{3, -1}, TexCoord{-32768, -32768}}) {
+        SCOPED_TRACE(testing::Message() << bad.u << ", " << bad.v);
+        model->texCoords[1] = bad;
+        Render(ModeTexture);
+        EXPECT_TRUE(NothingDrawn());
+    }
+}
+
+// Mode 6: the texel at the stored coordinate times the corner colour from the sphere map, byte by byte
+// over 256. Coordinates off the map wrap through the linear index, still inside the texture.
+TEST_F(ShadingFrame, GouraudTextureModulatesTheTexelByTheCornerColour)
+{
+    const Float3 n{0.2f, -0.6f, -0.77f};
+    Normals(n, n, n);
+    const std::uint32_t light = Texel(102, 306);
+    const auto modulated = [&](std::uint32_t texel) {
+        std::uint32_t rgb = 0;
+        for (int shift : {0, 8, 16})
+            rgb |= ((texel >> shift & 0xFF) * (light >> shift & 0xFF) / 256) << shift;
+        return rgb;
+    };
+    struct Case {
+        TexCoord t;
+        int element;
+    };
+    const Case cases[] = {{{7, 300}, 300 * 512 + 7},
+                          {{512, 4}, 5 * 512},
+                          {{-32768, 30000}, (30000 * 512 - 32768) % (512 * 512)},
+                          {{-1, -1}, 512 * 512 - 512 - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.t.u << ", " << c.t.v);
+        TexCoords(c.t);
+        Render(ModeGouraudTexture);
+        EXPECT_EQ(Pixel(500, 350) & 0x00FFFFFFu, modulated(maps->texture.texels[c.element]));
+        EXPECT_EQ(buffers->depth[350 * FRAME_WIDTH + 500], 1075 * 256);
+    }
+}
+
+// Mode 10: the depth is the projected z as a float, not rounded; the colour is mode 1's; the rest of the
+// depth buffer holds 6000.1.
+TEST_F(ShadingFrame, FloatDepthKeepsTheProjectedDepthUnrounded)
+{
+    for (int i = 0; i < 3; ++i)
+        model->vertices[i].z = 0.2501f;
+    Normals({0.9f, -0.3f, 0.0f}, {0.3f, -0.3f, 0.0f}, {0.3f, 0.0f, 0.0f});
+    Render(ModeFlatFloatDepth);
+    const float depth = 0.2501f * 300.0f + 1000.0f;
+    ASSERT_NE(depth, 1075.0f);
+    EXPECT_EQ(Pixel(500, 350), Texel(204, 382) | 0xFF000000u);
+    EXPECT_EQ(std::bit_cast<float>(buffers->depth[350 * FRAME_WIDTH + 500]), depth);
+    EXPECT_EQ(std::bit_cast<float>(buffers->depth[300 * FRAME_WIDTH + 450]), depth);
+    EXPECT_EQ(static_cast<std::uint32_t>(buffers->depth[300 * FRAME_WIDTH + 449]), DEPTH_CLEAR_FLOAT_BITS);
+}
+
+// The built-in tetrahedron lit by the built-in lights draws a solid body in every solid mode, and the
+// nearer face hides the farther one whatever the face order.
 TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
 {
     auto model = std::make_unique<ModelStore>();
@@ -167,7 +305,12 @@ TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
     LightSet lights;
     NormalizeLightDirections(lights);
     BuildSphereLightMap(lights, maps->sphereLightMap);
-    for (RenderMode mode : {ModeFlat, ModeGouraud}) {
+    BuildSpotLightMap(lights, maps->spotLightMap);
+    maps->texture.texels.fill(0xFFFFFFFFu);
+    for (int i = 0; i < model->vertexCount; ++i)
+        model->texCoords[i] = {static_cast<std::int16_t>(100 * i), static_cast<std::int16_t>(511 - 90 * i)};
+    for (RenderMode mode :
+         {ModeFlat, ModeGouraud, ModeEnvironment, ModeTexture, ModeGouraudTexture, ModeFlatFloatDepth}) {
         auto forward = std::make_unique<FrameBuffers>();
         auto backward = std::make_unique<FrameBuffers>();
         FrameView view;

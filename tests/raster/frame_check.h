@@ -23,11 +23,11 @@ inline std::unique_ptr<FrameBuffers> ClearedBuffers()
 inline ::testing::AssertionResult SameFrame(const FrameBuffers& a, const FrameBuffers& b, int rowFirst = 0,
                                             int rowEnd = FRAME_HEIGHT)
 {
-    const std::size_t first = static_cast<std::size_t>(rowFirst) * FRAME_WIDTH;
-    const std::size_t bytes = static_cast<std::size_t>(rowEnd - rowFirst) * FRAME_WIDTH * 4;
-    // One block comparison first: under the sanitizers a loop over every cell costs far more.
-    if (std::memcmp(&a.pixels[first], &b.pixels[first], bytes) == 0 &&
-        std::memcmp(&a.depth[first], &b.depth[first], bytes) == 0)
+    const std::size_t first = std::size_t(rowFirst) * FRAME_WIDTH,
+                      cells = std::size_t(rowEnd - rowFirst) * FRAME_WIDTH;
+    // Equal ranges, the common case, by block comparison; the cell loop only names the difference.
+    if (std::memcmp(&a.pixels[first], &b.pixels[first], cells * 4) == 0 &&
+        std::memcmp(&a.depth[first], &b.depth[first], cells * 4) == 0)
         return ::testing::AssertionSuccess();
     for (int i = rowFirst * FRAME_WIDTH; i < rowEnd * FRAME_WIDTH; ++i) {
         if (a.pixels[i] != b.pixels[i] || a.depth[i] != b.depth[i]) {

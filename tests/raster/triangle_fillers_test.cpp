@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame_check.h"
+#include "kernel_levels.h"
 #include "raster/triangle_kernels.h"
 
 namespace quorvex {
@@ -188,22 +189,7 @@ TEST_P(FillerGolden, GouraudClippedSpanEndsIn255)
     EXPECT_FALSE(Drawn(*buffers, 299, 0));
 }
 
-std::string LevelName(const ::testing::TestParamInfo<KernelLevel>& level)
-{
-    switch (level.param) {
-    case KernelLevel::Reference:
-        return "Reference";
-    case KernelLevel::Sse2:
-        return "Sse2";
-    case KernelLevel::Avx2:
-        return "Avx2";
-    }
-    return "Unknown";
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden,
-                         ::testing::Values(KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, FillerGolden, test::ALL_KERNEL_LEVELS, test::KernelLevelName);
 
 TEST(NamedFillers, GoThroughTheActiveKernels)
 {
