@@ -4,12 +4,56 @@
 #include "pipeline/worker_pool.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <strings.h>
 
 namespace quorvex {
 
 namespace {
+
+constexpr const char* USAGE_OPTIONS =
+    "Usage: quorvex [options] [MODEL]\n"
+    "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
+    "\n"
+    "  MODEL                 a .3ds or .asc model file to show instead of asking with the open "
+    "dialog\n"
+    "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default "
+    "model)\n"
+    "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
+    "  --headless            no window and no display: render into memory, events only from --events\n"
+    "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
+    "  --events FILE         deliver window messages from a script, one per pass:\n"
+    "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
+    "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
+    "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
+    "                        .jpeg give JPEG)\n"
+    "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
+    "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
+    "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
+    "  --threads N           draw each frame on N threads, 1 to 256 (default: every core this\n"
+    "                        process may use); 1 draws on the main thread alone\n"
+    "  --stats               at exit, print the passes, the threads and the median and 90th\n"
+    "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --help                show this text\n"
+    "  --version             show the version\n"
+    "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
+
+constexpr const char* USAGE_KEYS =
+    "\n"
+    "Keys:\n"
+    "  Space        next render mode            Tab          new random light set\n"
+    "  F1           fading trails on/off        F2           next scene\n"
+    "  F3, keypad + zoom in                     F4, keypad - zoom out\n"
+    "  F5           next texture projection     F6           next bump-height source\n"
+    "  F7           next texture                F8           export object.asc and object.3ds\n"
+    "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
+    "  F12          rotation axis y/x           Esc          quit\n"
+    "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
+    "the selected lathe body.\n"
+    "\n"
+    "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
+    "scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
@@ -184,45 +228,22 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
 
 const char* UsageText()
 {
-    return "Usage: quorvex [options] [MODEL]\n"
-           "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
-           "\n"
-           "  MODEL                 a .3ds or .asc model file to show instead of asking with the open "
-           "dialog\n"
-           "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default "
-           "model)\n"
-           "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
-           "  --headless            no window and no display: render into memory, events only from --events\n"
-           "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
-           "  --events FILE         deliver window messages from a script, one per pass:\n"
-           "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
-           "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
-           "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
-           "                        .jpeg give JPEG)\n"
-           "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
-           "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
-           "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
-           "  --threads N           draw each frame on N threads, 1 to 256 (default: every core this\n"
-           "                        process may use); 1 draws on the main thread alone\n"
-           "  --stats               at exit, print the passes, the threads and the median and 90th\n"
-           "                        percentile milliseconds of RenderFrame and of a whole pass\n"
-           "  --help                show this text\n"
-           "  --version             show the version\n"
-           "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n"
-           "\n"
-           "Keys:\n"
-           "  Space        next render mode            Tab          new random light set\n"
-           "  F1           fading trails on/off        F2           next scene\n"
-           "  F3, keypad + zoom in                     F4, keypad - zoom out\n"
-           "  F5           next texture projection     F6           next bump-height source\n"
-           "  F7           next texture                F8           export object.asc and object.3ds\n"
-           "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
-           "  F12          rotation axis y/x           Esc          quit\n"
-           "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
-           "the selected lathe body.\n"
-           "\n"
-           "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
-           "scripts.\n";
+    // Built once, the mode list from the caption table, so that the help and the caption strip never
+    // disagree on a name.
+    static const std::string text = [] {
+        std::string usage = USAGE_OPTIONS;
+        usage += "\nRender modes (--mode N; Space shows the next):\n";
+        for (int mode = 0; mode < RENDER_MODE_COUNT; ++mode) {
+            const std::string_view name = ModeName(static_cast<RenderMode>(mode));
+            usage += mode < 10 ? "   " : "  ";
+            usage += std::to_string(mode);
+            usage += "  ";
+            usage += name.substr(0, name.find_last_not_of(' ') + 1);
+            usage += '\n';
+        }
+        return usage + USAGE_KEYS;
+    }();
+    return text.c_str();
 }
 
 } // namespace quorvex

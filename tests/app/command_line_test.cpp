@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace quorvex;
@@ -133,4 +134,47 @@ TEST(CommandLine, ScreenshotFormatFollowsTheExtension)
         EXPECT_EQ(ImageFormatOf(c.path), c.format);
     }
     EXPECT_EQ(Parse({"--screenshot", "a.Jpg"}).options.screenshotFormat, ImageFormat::Jpeg);
+}
+
+TEST(CommandLine, UsageListsEveryModeByNumberWithItsCaption)
+{
+    // The captions as the caption strip prints them, without the padding to 36 characters.
+    const char* const captions[RENDER_MODE_COUNT] = {"Nodes of object",
+                                                     "Flat Shading",
+                                                     "Gouraud Shading",
+                                                     "Spherical Environment Mapping",
+                                                     "Bump Mapping",
+                                                     "Texture Maping",
+                                                     "Gouraud Shading and Texture Mapping",
+                                                     "Double Texture Mapping",
+                                                     "Bump and Texture Mapping Pararell",
+                                                     "Gouraud Shaded Line",
+                                                     "Flat Shading with Float zBuffer",
+                                                     "Textured Line - Env. Mapping",
+                                                     "Textured Line",
+                                                     "Simple line without z coord. interp."};
+    const std::string usage = UsageText();
+    const std::size_t modes = usage.find("\nRender modes");
+    ASSERT_NE(modes, std::string::npos) << usage;
+    std::size_t at = usage.find('\n', modes + 1); // the end of the heading
+    for (int mode = 0; mode < RENDER_MODE_COUNT; ++mode) {
+        // Whole lines in order, right-aligned numbers, no trailing spaces.
+        const std::string line =
+            std::string(mode < 10 ? "\n   " : "\n  ") + std::to_string(mode) + "  " + captions[mode] + "\n";
+        SCOPED_TRACE(line);
+        const std::size_t found = usage.find(line, at);
+        ASSERT_NE(found, std::string::npos) << usage;
+        EXPECT_EQ(found, usage.find('\n', at)) << "not the next line";
+        at = found + line.size() - 1;
+    }
+}
+
+TEST(CommandLine, UsageNamesEveryOption)
+{
+    for (const char* option :
+         {"--scene", "--mode", "--headless", "--frames", "--events", "--screenshot", "--seed", "--dump-maps",
+          "--info", "--threads", "--stats", "--help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(std::string(UsageText()).find(std::string("\n  ") + option + " "), std::string::npos);
+    }
 }

@@ -560,6 +560,7 @@ TEST(HeadlessRun, HelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: quorvex [options] [MODEL]"), std::string::npos);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    EXPECT_NE(help.output.find("\n   8  Bump and Texture Mapping Pararell\n"), std::string::npos);
     const Outcome version = RunProgram("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output.rfind("quorvex ", 0), 0u);
