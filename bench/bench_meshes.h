@@ -11,10 +11,17 @@
 #include "maps/textures.h"
 #include "model/built_in_meshes.h"
 #include "model/normals.h"
+#include "pipeline/render_mode.h"
 
 namespace quorvex::bench {
 
 inline constexpr int SPHERE_FACES = 65535;
+
+// The render modes in benchmark names, by mode number: the enumerators without their prefix.
+inline constexpr const char* MODE_BENCH_NAMES[RENDER_MODE_COUNT] = {
+    "Nodes",          "Flat",          "Gouraud",     "Environment", "Bump",           "Texture",
+    "GouraudTexture", "DoubleTexture", "BumpTexture", "GouraudLine", "FlatFloatDepth", "EnvironmentLine",
+    "TexturedLine",   "SimpleLine"};
 
 // A latitude-longitude sphere of 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535
 // faces, all small at scale 300. Raw vertices, not yet scaled or given normals.
@@ -51,6 +58,13 @@ inline void PrepareMesh(ModelStore& model)
     NormalizeToUnit(model.vertices.data(), model.vertexCount);
     ComputeFaceNormals(model);
     ComputeVertexNormals(model);
+}
+
+// The whole mesh-change sequence, with the texture coordinates of the planar projection as at start-up.
+inline void PrepareStartMesh(ModelStore& model)
+{
+    PrepareMesh(model);
+    GenerateTexCoords(model, 0);
 }
 
 inline std::unique_ptr<MapSet> BuiltInLightMaps()

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "../bench_meshes.h"
-#include "maps/tex_coords.h"
-#include "maps/textures.h"
 #include "pipeline/render_frame.h"
 #include "raster/triangle_kernels.h"
 
@@ -29,8 +27,7 @@ void RenderFrameBench(benchmark::State& state, RenderMode mode, Scene scene, flo
         bench::LoadGridSphere(*model);
         break;
     }
-    bench::PrepareMesh(*model);
-    GenerateTexCoords(*model, 0); // as at start-up: the planar projection, the stripes, the noise heights
+    bench::PrepareStartMesh(*model);
     const auto maps = bench::StartMaps();
     auto buffers = std::make_unique<FrameBuffers>();
     FrameView view;
@@ -87,17 +84,8 @@ void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, K
 }
 
 const bool REGISTERED_AT_LEVELS = [] {
-    const struct {
-        const char* name;
-        RenderMode mode;
-    } modes[] = {{"Flat", ModeFlat},
-                 {"Environment", ModeEnvironment},
-                 {"Texture", ModeTexture},
-                 {"GouraudTexture", ModeGouraudTexture},
-                 {"FlatFloatDepth", ModeFlatFloatDepth},
-                 {"Bump", ModeBump},
-                 {"DoubleTexture", ModeDoubleTexture},
-                 {"BumpTexture", ModeBumpTexture}};
+    const RenderMode modes[] = {ModeFlat,           ModeEnvironment, ModeTexture,       ModeGouraudTexture,
+                                ModeFlatFloatDepth, ModeBump,        ModeDoubleTexture, ModeBumpTexture};
     const struct {
         const char* name;
         Scene scene;
@@ -107,12 +95,13 @@ const bool REGISTERED_AT_LEVELS = [] {
         KernelLevel level;
     } levels[] = {
         {"Reference", KernelLevel::Reference}, {"Sse2", KernelLevel::Sse2}, {"Avx2", KernelLevel::Avx2}};
-    for (const auto& m : modes)
+    for (RenderMode m : modes)
         for (const auto& s : scenes)
             for (const auto& l : levels)
                 benchmark::RegisterBenchmark(
-                    (std::string("RenderFrameAtLevel/") + m.name + s.name + "/" + l.name).c_str(),
-                    RenderFrameAtLevel, m.mode, s.scene, l.level);
+                    (std::string("RenderFrameAtLevel/") + bench::MODE_BENCH_NAMES[m] + s.name + "/" + l.name)
+                        .c_str(),
+                    RenderFrameAtLevel, m, s.scene, l.level);
     return true;
 }();
 

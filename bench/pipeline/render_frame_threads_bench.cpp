@@ -1,5 +1,5 @@
 // Whole frames as the viewer draws them (row bands on the worker pool, the clear cut to what the last frame
-// wrote), per render mode, mesh and thread count, over a full turn of the model.
+// wrote), in every render mode, by mesh and thread count, over a full turn of the model.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,8 +9,6 @@
 
 #include "../bench_meshes.h"
 #include "app/model_file.h"
-#include "maps/tex_coords.h"
-#include "maps/textures.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -43,8 +41,7 @@ bool LoadMesh(Mesh mesh, ModelStore& model)
 #endif
     }
     }
-    bench::PrepareMesh(model);
-    GenerateTexCoords(model, 0); // as at start-up: the planar projection and the stripes
+    bench::PrepareStartMesh(model);
     return true;
 }
 
@@ -55,8 +52,7 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
         state.SkipWithError("model file missing");
         return;
     }
-    const auto maps = bench::BuiltInLightMaps();
-    BuildStripeTexture(maps->texture);
+    const auto maps = bench::StartMaps();
     auto buffers = std::make_unique<FrameBuffers>();
     auto renderer = std::make_unique<FrameRenderer>();
     StartFrameRenderer(*renderer, threads);
@@ -76,12 +72,6 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     state.counters["threads"] = threads;
 }
 
-// The modes whose rasterizers are built; the others draw nothing yet.
-constexpr RenderMode MODES[] = {ModeNodes,           ModeFlat,         ModeGouraud,   ModeGouraudLine,
-                                ModeEnvironmentLine, ModeTexturedLine, ModeSimpleLine};
-constexpr const char* MODE_NAMES[] = {"Nodes",           "Flat",         "Gouraud",   "GouraudLine",
-                                      "EnvironmentLine", "TexturedLine", "SimpleLine"};
-
 [[maybe_unused]] const bool REGISTERED = [] {
     std::vector<int> counts = {1, 2, 4, 8};
     const int all = UsableCoreCount();
@@ -95,11 +85,12 @@ constexpr const char* MODE_NAMES[] = {"Nodes",           "Flat",         "Gourau
         meshes.push_back({Mesh::Hubble, "Hubble"});
 #endif
     for (const auto& [mesh, meshName] : meshes)
-        for (std::size_t m = 0; m < std::size(MODES); ++m)
+        for (int m = 0; m < RENDER_MODE_COUNT; ++m)
             for (int threads : counts) {
-                const std::string name = std::string("RenderFrameThreads/") + MODE_NAMES[m] + meshName +
-                                         "/threads:" + std::to_string(threads);
-                benchmark::RegisterBenchmark(name.c_str(), RenderFrameThreads, MODES[m], mesh, threads)
+                const std::string name = std::string("RenderFrameThreads/") + bench::MODE_BENCH_NAMES[m] +
+                                         meshName + "/threads:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(name.c_str(), RenderFrameThreads, static_cast<RenderMode>(m),
+                                             mesh, threads)
                     ->UseRealTime()
                     ->Unit(benchmark::kMicrosecond);
             }
