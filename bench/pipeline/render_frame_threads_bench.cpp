@@ -70,6 +70,8 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     }
     state.counters["faces"] = model->faceCount;
     state.counters["threads"] = threads;
+    // the team the frames settled on
+    state.counters["team"] = renderer->team.current < 0 ? 1 : TeamSizeOf(renderer->team.current, threads);
 }
 
 [[maybe_unused]] const bool REGISTERED = [] {

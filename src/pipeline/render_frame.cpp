@@ -486,7 +486,6 @@ Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
 constexpr std::size_t MIN_VERTEX_SHARE = 1024;
 constexpr std::size_t MIN_FACE_SHARE = 2048;
 constexpr std::size_t MIN_CLEAR_ROWS = 16;
-constexpr float MIN_SHARE_SECONDS = 40e-6f; // of work per worker, judged by the last frame
 
 // The screen points' extent, for the band layout and the next frame's clear.
 struct PointBounds {
@@ -540,7 +539,6 @@ struct FrameJob {
     BandLayout layout{}; // as the participants drew it
     struct alignas(64) Slot {
         PointBounds bounds;
-        float seconds = 0.0f; // the participant's fade, clears and vertices, when the job is timed
     };
     std::array<Slot, MAX_THREADS> slots{}; // per participant, a cache line each
     std::atomic<int> nextBand{0};
@@ -690,7 +688,6 @@ void DrawGivenBands(FrameJob& job)
 
 void DrawShare(FrameJob& job, int participant)
 {
-    const auto start = std::chrono::steady_clock::now();
     const int participants = job.participants;
     // The fade is one recurrence over the whole frame: the first participant takes it, and leaves its
     // share of the vertices to the others.
@@ -709,9 +706,6 @@ void DrawShare(FrameJob& job, int participant)
         vertices = ShareOf(job.model.vertexCount, fadeAlone ? participants - 1 : participants,
                            fadeAlone ? participant - 1 : participant, MIN_VERTEX_SHARE);
     job.slots[participant].bounds = TransformVertices(job, vertices.first, vertices.end);
-    if (job.rowTimes != nullptr)
-        job.slots[participant].seconds =
-            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     WaitForAll(job);
 
     if (job.givenBands != nullptr) {
@@ -747,17 +741,6 @@ void DrawShare(FrameJob& job, int participant)
             job.bandSeconds[b] =
                 std::chrono::duration<float>(std::chrono::steady_clock::now() - bandStart).count();
     }
-}
-
-// The seconds all participants of a timed job worked.
-float WorkSeconds(const FrameJob& job)
-{
-    float seconds = 0.0f;
-    for (int p = 0; p < job.participants; ++p)
-        seconds += job.slots[p].seconds;
-    for (int b = 0; b < job.layout.count; ++b)
-        seconds += job.bandSeconds[b];
-    return seconds;
 }
 
 // What each row of the automatic bands took, half from this frame and half from the frames before.
@@ -949,12 +932,15 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     // A mode drawn as one band is drawn on this thread alone: the pool would only transform the vertices,
     // and the one band would then fetch every result, and every cleared row, from the other cores.
     int participants = passes.oneBand ? 1 : renderer.workers.participants;
-    // With the automatic bands, a frame takes no more workers than its work pays for, judged by the last
-    // frame: below that a share costs more in handing over and in faces set up again per band than it
-    // saves.
-    if (renderer.bandRows == 0 && renderer.workSeconds > 0.0f)
-        participants =
-            std::clamp(static_cast<int>(renderer.workSeconds / MIN_SHARE_SECONDS), 1, participants);
+    // With the automatic bands the team is as large as the frames' times show pays.
+    int step = -1;
+    if (renderer.bandRows == 0 && participants > 1) {
+        const std::uint64_t workload = static_cast<std::uint64_t>(view.renderMode) << 48 |
+                                       static_cast<std::uint64_t>(model.faceCount) << 24 | model.vertexCount;
+        step = ChooseTeamStep(renderer.team, participants, workload);
+        participants = TeamSizeOf(step, participants);
+    }
+    const auto start = std::chrono::steady_clock::now();
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
@@ -972,10 +958,11 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  .bandRows = renderer.bandRows,
                  .rowTimes = renderer.bandRows == 0 ? &renderer.rowTimes : nullptr};
     const WrittenCells written = DrawFrame(job);
-    if (job.rowTimes != nullptr) {
+    if (job.rowTimes != nullptr)
         UpdateRowTimes(job, renderer.rowTimes);
-        renderer.workSeconds = WorkSeconds(job);
-    }
+    if (step >= 0)
+        RecordTeamTime(renderer.team, step,
+                       std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     renderer.pixelsWritten = written.pixels;
     renderer.depthWritten = written.depth;
     renderer.depthClear = job.depthValue;

@@ -10,6 +10,7 @@
 #include "model/model_store.h"
 #include "pipeline/fade_frame.h"
 #include "pipeline/render_mode.h"
+#include "pipeline/team_size.h"
 #include "pipeline/worker_pool.h"
 #include "raster/frame_buffers.h"
 #include "raster/row_range.h"
@@ -64,11 +65,11 @@ using RowTimes = std::array<float, FRAME_HEIGHT>;
 struct FrameRenderer {
     WorkerPool workers;
     // Rows per band; 0: one band per worker over the rows the faces reach, their borders placed by what
-    // each row took in the frames before (rowTimes), and no more workers than the last frame's work paid
-    // for (workSeconds). The bands never change a pixel.
+    // each row took in the frames before (rowTimes), and as many workers as the frames' times show pay
+    // (team). The bands never change a pixel.
     std::int32_t bandRows = 0;
     RowTimes rowTimes{};
-    float workSeconds = 0.0f; // what the workers' shares of the last frame took together
+    TeamChooser team;
     CellRect pixelsWritten = WHOLE_FRAME;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold

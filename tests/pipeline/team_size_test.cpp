@@ -1,0 +1,93 @@
+#include "pipeline/team_size.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvex {
+namespace {
+
+std::vector<int> SizesOf(int poolSize)
+{
+    std::vector<int> sizes;
+    for (int s = 0; s < TeamSteps(poolSize); ++s)
+        sizes.push_back(TeamSizeOf(s, poolSize));
+    return sizes;
+}
+
+TEST(TeamSize, SizesArePowersOfTwoBelowThePoolAndThePoolItself)
+{
+    const struct {
+        int pool;
+        std::vector<int> sizes;
+    } cases[] = {
+        {1, {1}},
+        {2, {1, 2}},
+        {3, {1, 2, 3}},
+        {15, {1, 2, 4, 8, 15}},
+        {16, {1, 2, 4, 8, 16}},
+        {17, {1, 2, 4, 8, 16, 17}},
+        {256, {1, 2, 4, 8, 16, 32, 64, 128, 256}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizesOf(c.pool), c.sizes) << "pool of " << c.pool;
+}
+
+// Frames of a workload whose time per team size is given; returns the steps the frames took.
+std::vector<int> RunFrames(TeamChooser& chooser, int pool, std::uint64_t workload, int frames,
+                     const std::vector<float>& secondsPerStep)
+{
+    std::vector<int> taken;
+    for (int f = 0; f < frames; ++f) {
+        const int step = ChooseTeamStep(chooser, pool, workload);
+        taken.push_back(step);
+        RecordTeamTime(chooser, step, secondsPerStep[static_cast<std::size_t>(step)]);
+    }
+    return taken;
+}
+
+TEST(TeamSize, ANewWorkloadTimesEverySizeFromTheWholePoolDownThenKeepsTheFastest)
+{
+    TeamChooser chooser;
+    // pool 15: sizes 1, 2, 4, 8, 15; size 2 is fastest
+    const std::vector<float> seconds = {4e-5f, 3e-5f, 5e-5f, 6e-5f, 7e-5f};
+    const std::vector<int> taken = RunFrames(chooser, 15, 1, 5 + TEAM_SLOW_PROBE_FRAMES * 2, seconds);
+    EXPECT_EQ(std::vector<int>(taken.begin(), taken.begin() + 5), (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(chooser.current, 1);
+    int probes = 0;
+    for (std::size_t f = 5; f < taken.size(); ++f) {
+        if (taken[f] != 1) {
+            ++probes;
+            EXPECT_EQ(f % TEAM_PROBE_FRAMES, 0u) << "frame " << f;
+            EXPECT_TRUE(taken[f] == 0 || taken[f] == 2) << "a probe goes to a neighbour, frame " << f;
+        }
+    }
+    EXPECT_GE(probes, 1);
+    EXPECT_EQ(chooser.current, 1);
+}
+
+TEST(TeamSize, TheChoiceFollowsTheWorkAndRestartsForAnotherWorkload)
+{
+    TeamChooser chooser;
+    // At first one thread is fastest; then the frame grows and the whole pool of 4 pays.
+    RunFrames(chooser, 4, 7, 3, {1e-5f, 2e-5f, 3e-5f});
+    EXPECT_EQ(chooser.current, 0);
+    RunFrames(chooser, 4, 7, TEAM_SLOW_PROBE_FRAMES * 4, {9e-4f, 5e-4f, 3e-4f});
+    EXPECT_EQ(chooser.current, 2);
+    // Another mode or mesh: every size is timed again, starting with the whole pool.
+    EXPECT_EQ(ChooseTeamStep(chooser, 4, 8), 2);
+    EXPECT_EQ(chooser.seconds[0], 0.0f);
+}
+
+TEST(TeamSize, OneSlowFrameDoesNotMoveTheChoice)
+{
+    TeamChooser chooser;
+    RunFrames(chooser, 2, 1, 2, {1e-5f, 2e-5f});
+    ASSERT_EQ(chooser.current, 0);
+    RecordTeamTime(chooser, 0, 1.0f); // held up by another process
+    EXPECT_EQ(chooser.current, 0);
+    EXPECT_LE(chooser.seconds[0], 2e-5f);
+}
+
+} // namespace
+} // namespace quorvex
