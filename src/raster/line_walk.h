@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,32 @@ struct LineWalk {
     Fixed8 x = 0, y = 0;
     Fixed8 sx = 0, sy = 0;
 };
+
+// The most pixels a line has: n = max(|dx|, |dy|) with both ends within 0..900 x 0..600.
+inline constexpr std::int32_t MAX_LINE_PIXELS = FRAME_WIDTH;
+
+// m(n) = ceil(2^34 / n), so that |a| * m(n) >> 34 is |a| / n for |a| < 2^24 and 1 <= n <= 1024: with
+// e = m(n) * n - 2^34 < n, the quotient errs by |a| * e / (n * 2^34) < 1 / n, less than the room the
+// remainder leaves. A multiply per attribute instead of a division, same quotients.
+inline constexpr int LINE_RECIPROCAL_SHIFT = 34;
+inline constexpr auto LINE_RECIPROCALS = [] {
+    std::array<std::uint64_t, MAX_LINE_PIXELS + 1> m{};
+    for (std::uint64_t n = 1; n < m.size(); ++n)
+        m[n] = ((std::uint64_t{1} << LINE_RECIPROCAL_SHIFT) + n - 1) / n;
+    return m;
+}();
+
+// TruncDiv(a, n) for |a| < 2^24 and 1 <= n <= MAX_LINE_PIXELS: a line's step, the division truncating
+// toward zero (the magnitude's quotient, its sign restored).
+inline std::int32_t DivideByLinePixels(std::int32_t a, std::int32_t n)
+{
+    const std::int32_t sign = a >> 31; // 0 or -1
+    const auto magnitude = static_cast<std::uint64_t>(static_cast<std::uint32_t>((a ^ sign) - sign));
+    const auto q =
+        static_cast<std::int32_t>(magnitude * LINE_RECIPROCALS[static_cast<std::size_t>(n)] >>
+                                  LINE_RECIPROCAL_SHIFT);
+    return (q ^ sign) - sign;
+}
 
 // Coordinates within 0..900 and 0..600 (the lines' rejection), so every product below fits in 20 bits.
 inline LineWalk MakeLineWalk(ScreenPoint a, ScreenPoint b)
@@ -64,12 +91,12 @@ inline LineWalk MakeLineWalk(ScreenPoint a, ScreenPoint b)
         w.sy = e.y > s.y ? 256 : -256;
         break;
     case LineClass::Steep:
-        w.sx = TruncDiv((e.x - s.x) * 256, w.n);
+        w.sx = DivideByLinePixels((e.x - s.x) * 256, w.n);
         w.sy = 256;
         break;
     case LineClass::Shallow:
         w.sx = 256;
-        w.sy = TruncDiv((e.y - s.y) * 256, w.n);
+        w.sy = DivideByLinePixels((e.y - s.y) * 256, w.n);
         break;
     }
     return w;
@@ -148,7 +175,7 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
     // |a_end - a_start| * 256 for j < n: every value fits in 26 bits.
     Fixed8 step[P::ATTRS], value[P::ATTRS];
     for (int i = 0; i < P::ATTRS; ++i) {
-        step[i] = TruncDiv((e.a[i] - s.a[i]) * 256, w.n);
+        step[i] = DivideByLinePixels((e.a[i] - s.a[i]) * 256, w.n);
         value[i] = s.a[i] * 256 + first * step[i];
     }
     Fixed8 x = w.x + first * w.sx, y = w.y + first * w.sy;

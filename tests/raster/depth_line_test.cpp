@@ -115,6 +115,25 @@ TEST(DepthLine, WalkClassesDrawTheirPixelsAndNeverTheEndPixel)
     }
 }
 
+// The steps' division by the pixel count goes through a reciprocal; it must give the quotient of the
+// truncating division for every count and every numerator a line can form (|a| < 2^24). The quotient's
+// error grows with |a|, so the largest numerators and the ones either side of each multiple are the test.
+TEST(DepthLine, LineDivisionEqualsTheTruncatingDivision)
+{
+    constexpr std::int32_t LIMIT = (1 << 24) - 1;
+    for (std::int32_t n = 1; n <= MAX_LINE_PIXELS; ++n) {
+        std::vector<std::int32_t> numerators = {0, 1, n - 1, n, n + 1, LIMIT, LIMIT - n};
+        for (std::int32_t k = 0; k < 64; ++k) {
+            const std::int32_t top = (LIMIT / n - k) * n; // a multiple of n near the top of the range
+            for (std::int32_t a : {k * n - 1, k * n, k * n + n - 1, top - 1, top, top + n - 1})
+                numerators.push_back(std::clamp(a, 0, LIMIT));
+        }
+        for (std::int32_t a : numerators)
+            for (std::int32_t signedA : {a, -a})
+                ASSERT_EQ(DivideByLinePixels(signedA, n), signedA / n) << signedA << " / " << n;
+    }
+}
+
 TEST(DepthLine, AttributesStepFromTheStartEndpoint)
 {
     struct Case {
