@@ -19,12 +19,24 @@ namespace quorvex {
 // How a line is walked, tested in this order: equal x, equal y, |dx| = |dy|, |dx| < |dy|, else.
 enum class LineClass { Vertical, Horizontal, Diagonal, Steep, Shallow };
 
+inline LineClass LineClassOf(ScreenPoint a, ScreenPoint b)
+{
+    const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
+    if (dx == 0)
+        return LineClass::Vertical;
+    if (dy == 0)
+        return LineClass::Horizontal;
+    if (std::abs(dx) == std::abs(dy))
+        return LineClass::Diagonal;
+    return std::abs(dx) < std::abs(dy) ? LineClass::Steep : LineClass::Shallow;
+}
+
 // Pixel j (0 <= j < n) of a line lies at ((x + j * sx) >> 8, (y + j * sy) >> 8), all 24.8, starting at
-// the start endpoint; the end endpoint's own pixel is never reached. Vertical, steep: the start is the
-// endpoint with the smaller y, one row per pixel. Horizontal, diagonal, shallow: the one with the smaller
-// x, one column per pixel. Equal endpoints give n = 0.
+// the start endpoint; the end endpoint's own pixel is never reached. Vertical, steep (byRow): the start is
+// the endpoint with the smaller y, one row per pixel. Horizontal, diagonal, shallow: the one with the
+// smaller x, one column per pixel. Equal endpoints give n = 0.
 struct LineWalk {
-    LineClass lineClass = LineClass::Vertical;
+    bool byRow = false;
     bool startsAtB = false; // the start endpoint is the second one
     std::int32_t n = 0;
     Fixed8 x = 0, y = 0;
@@ -58,48 +70,28 @@ inline std::int32_t DivideByLinePixels(std::int32_t a, std::int32_t n)
 }
 
 // Coordinates within 0..900 and 0..600 (the lines' rejection), so every product below fits in 20 bits.
+// The five classes need only two walks: the minor axis's step (e_minor - s_minor) * 256 / n is 0 for a
+// vertical or horizontal line and exactly +-256 for a diagonal one, as the table has them.
 inline LineWalk MakeLineWalk(ScreenPoint a, ScreenPoint b)
 {
     const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
-    LineWalk w;
-    if (dx == 0)
-        w.lineClass = LineClass::Vertical;
-    else if (dy == 0)
-        w.lineClass = LineClass::Horizontal;
-    else if (std::abs(dx) == std::abs(dy))
-        w.lineClass = LineClass::Diagonal;
-    else if (std::abs(dx) < std::abs(dy))
-        w.lineClass = LineClass::Steep;
-    else
-        w.lineClass = LineClass::Shallow;
-    const bool byRow = w.lineClass == LineClass::Vertical || w.lineClass == LineClass::Steep;
-    w.startsAtB = byRow ? b.y < a.y : b.x < a.x;
-    const ScreenPoint s = w.startsAtB ? b : a;
-    const ScreenPoint e = w.startsAtB ? a : b;
-    w.n = byRow ? std::abs(dy) : std::abs(dx);
-    w.x = s.x * 256;
-    w.y = s.y * 256;
-    switch (w.lineClass) {
-    case LineClass::Vertical:
-        w.sy = 256;
-        break;
-    case LineClass::Horizontal:
-        w.sx = 256;
-        break;
-    case LineClass::Diagonal:
-        w.sx = 256;
-        w.sy = e.y > s.y ? 256 : -256;
-        break;
-    case LineClass::Steep:
-        w.sx = DivideByLinePixels((e.x - s.x) * 256, w.n);
-        w.sy = 256;
-        break;
-    case LineClass::Shallow:
-        w.sx = 256;
-        w.sy = DivideByLinePixels((e.y - s.y) * 256, w.n);
-        break;
-    }
-    return w;
+    const std::int32_t adx = std::abs(dx), ady = std::abs(dy);
+    const bool byRow = dx == 0 || adx < ady;
+    const bool startsAtB = byRow ? dy < 0 : dx < 0;
+    const ScreenPoint s = startsAtB ? b : a;
+    const std::int32_t n = byRow ? ady : adx;
+    if (n == 0)
+        return {.byRow = byRow};
+    // The minor axis's difference from the start to the end.
+    const std::int32_t minor = (byRow ? dx : dy) * (startsAtB ? -1 : 1);
+    const Fixed8 minorStep = DivideByLinePixels(minor * 256, n);
+    return {.byRow = byRow,
+            .startsAtB = startsAtB,
+            .n = n,
+            .x = s.x * 256,
+            .y = s.y * 256,
+            .sx = byRow ? minorStep : 256,
+            .sy = byRow ? 256 : minorStep};
 }
 
 // A line kind: its attributes (a[0] the depth, all stepped alike) and its pixel; optionally Accepts, which
@@ -178,19 +170,27 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
         step[i] = DivideByLinePixels((e.a[i] - s.a[i]) * 256, w.n);
         value[i] = s.a[i] * 256 + first * step[i];
     }
-    Fixed8 x = w.x + first * w.sx, y = w.y + first * w.sy;
     std::uint32_t* pixels = buffers.pixels.data();
     std::int32_t* depth = buffers.depth.data();
-    for (std::int32_t j = first; j < end; ++j) {
-        const std::int32_t cell = (y >> 8) * FRAME_WIDTH + (x >> 8);
+    const auto paint = [&](std::int32_t cell) {
         if (value[0] < depth[cell]) {
             depth[cell] = value[0];
             pixels[cell] = P::Shade(value, k);
         }
-        x += w.sx;
-        y += w.sy;
         for (int i = 0; i < P::ATTRS; ++i)
             value[i] += step[i];
+    };
+    // By the major axis, which moves one whole row or column a pixel: only the minor position carries a
+    // fraction, so the cell steps by the row width or by one and just the minor part is formed anew.
+    if (w.byRow) {
+        Fixed8 x = w.x + first * w.sx;
+        for (std::int32_t cell = (w.y >> 8) * FRAME_WIDTH + first * FRAME_WIDTH, j = first; j < end;
+             ++j, cell += FRAME_WIDTH, x += w.sx)
+            paint(cell + (x >> 8));
+    } else {
+        Fixed8 y = w.y + first * w.sy;
+        for (std::int32_t column = (w.x >> 8) + first, j = first; j < end; ++j, ++column, y += w.sy)
+            paint((y >> 8) * FRAME_WIDTH + column);
     }
 }
 

@@ -105,10 +105,11 @@ TEST(DepthLine, WalkClassesDrawTheirPixelsAndNeverTheEndPixel)
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [a, b] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
-            const LineWalk w =
-                MakeLineWalk({static_cast<std::int16_t>(a.first), static_cast<std::int16_t>(a.second)},
-                             {static_cast<std::int16_t>(b.first), static_cast<std::int16_t>(b.second)});
-            EXPECT_EQ(w.lineClass, c.lineClass);
+            const ScreenPoint pa{static_cast<std::int16_t>(a.first), static_cast<std::int16_t>(a.second)};
+            const ScreenPoint pb{static_cast<std::int16_t>(b.first), static_cast<std::int16_t>(b.second)};
+            const LineWalk w = MakeLineWalk(pa, pb);
+            EXPECT_EQ(LineClassOf(pa, pb), c.lineClass);
+            EXPECT_EQ(w.byRow, c.lineClass == LineClass::Vertical || c.lineClass == LineClass::Steep);
             EXPECT_EQ(w.n, static_cast<std::int32_t>(c.expected.size()));
             EXPECT_EQ(DrawGouraud(a, b), Sorted(c.expected)); // either endpoint order
         }
