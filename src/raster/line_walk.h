@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "math/rounding.h"
 #include "raster/frame_buffers.h"
 #include "raster/row_range.h"
@@ -94,14 +98,57 @@ inline LineWalk MakeLineWalk(ScreenPoint a, ScreenPoint b)
             .sy = byRow ? 256 : minorStep};
 }
 
-// A line kind: its attributes (a[0] the depth, all stepped alike) and its pixel; optionally Accepts, which
-// refuses a whole line from its endpoints.
+// A pixel's attributes, up to four 24.8 lanes (lane 0 the depth) stepped together: one vector addition a
+// pixel where SSE2 is at hand (every x86-64 processor), lane by lane elsewhere. Integer additions, so both
+// give the same values.
+struct LineLanes {
+#if defined(__SSE2__)
+    __m128i v;
+#else
+    Fixed8 v[4];
+#endif
+};
+
+inline LineLanes MakeLineLanes(const Fixed8 (&a)[4])
+{
+#if defined(__SSE2__)
+    return {_mm_set_epi32(a[3], a[2], a[1], a[0])};
+#else
+    return {{a[0], a[1], a[2], a[3]}};
+#endif
+}
+
+// Wrapping lane additions (the values a line forms stay within 26 bits, so nothing wraps in fact).
+inline LineLanes operator+(LineLanes a, LineLanes b)
+{
+#if defined(__SSE2__)
+    return {_mm_add_epi32(a.v, b.v)};
+#else
+    LineLanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = static_cast<Fixed8>(static_cast<std::uint32_t>(a.v[i]) + static_cast<std::uint32_t>(b.v[i]));
+    return r;
+#endif
+}
+
+template <int I> inline Fixed8 Lane(LineLanes a)
+{
+    static_assert(I >= 0 && I < 4);
+#if defined(__SSE2__)
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(a.v, I));
+#else
+    return a.v[I];
+#endif
+}
+
+// A line kind: its attributes (lane 0 the depth, all stepped alike, at most four) and its pixel;
+// optionally Accepts, which refuses a whole line from its endpoints.
 // clang-format off
 template <class P>
-concept LinePaint = requires(const Fixed8* a, const typename P::Constants& k) {
+concept LinePaint = requires(LineLanes a, const typename P::Constants& k) {
     { P::ATTRS } -> std::convertible_to<int>;
     { P::Shade(a, k) } -> std::same_as<std::uint32_t>;
-};
+} && P::ATTRS >= 1 && P::ATTRS <= 4;
 // clang-format on
 
 namespace line_detail {
@@ -165,20 +212,22 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
     const VertexIn<P::ATTRS>& e = w.startsAtB ? a : b;
     // |a_end - a_start| < 2^16, so a step is below 2^24 in magnitude and j * step below
     // |a_end - a_start| * 256 for j < n: every value fits in 26 bits.
-    Fixed8 step[P::ATTRS], value[P::ATTRS];
+    Fixed8 step[4] = {}, start[4] = {};
     for (int i = 0; i < P::ATTRS; ++i) {
         step[i] = DivideByLinePixels((e.a[i] - s.a[i]) * 256, w.n);
-        value[i] = s.a[i] * 256 + first * step[i];
+        start[i] = s.a[i] * 256 + first * step[i];
     }
+    const LineLanes stepLanes = MakeLineLanes(step);
+    LineLanes value = MakeLineLanes(start);
     std::uint32_t* pixels = buffers.pixels.data();
     std::int32_t* depth = buffers.depth.data();
     const auto paint = [&](std::int32_t cell) {
-        if (value[0] < depth[cell]) {
-            depth[cell] = value[0];
+        const Fixed8 z = Lane<0>(value);
+        if (z < depth[cell]) {
+            depth[cell] = z;
             pixels[cell] = P::Shade(value, k);
         }
-        for (int i = 0; i < P::ATTRS; ++i)
-            value[i] += step[i];
+        value = value + stepLanes;
     };
     // By the major axis, which moves one whole row or column a pixel: only the minor position carries a
     // fraction, so the cell steps by the row width or by one and just the minor part is formed anew.
