@@ -370,7 +370,9 @@ std::vector<std::pair<GouraudLineEnd, GouraudLineEnd>> RandomLines(unsigned seed
 }
 
 // The walk as the table states it, class by class, one pixel at a time; pixels off the frame are skipped.
-void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const GouraudLineEnd& q)
+// colour(value) gives a passing pixel's colour from its attributes (value[0] the depth).
+template <int N, class Colour>
+void ReferenceLine(FrameBuffers& b, const VertexIn<N>& p, const VertexIn<N>& q, Colour colour)
 {
     const auto off = [](ScreenPoint s) { return s.x < 0 || s.y < 0 || s.x > 900 || s.y > 600; };
     if (off(p.p) || off(q.p))
@@ -378,8 +380,8 @@ void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const Gourau
     const int dx = q.p.x - p.p.x, dy = q.p.y - p.p.y;
     const bool byRow = dx == 0 || (dy != 0 && std::abs(dx) < std::abs(dy));
     const bool qStarts = byRow ? q.p.y < p.p.y : q.p.x < p.p.x;
-    const GouraudLineEnd& s = qStarts ? q : p;
-    const GouraudLineEnd& e = qStarts ? p : q;
+    const VertexIn<N>& s = qStarts ? q : p;
+    const VertexIn<N>& e = qStarts ? p : q;
     const int n = byRow ? std::abs(dy) : std::abs(dx);
     for (int j = 0; j < n; ++j) {
         int x, y;
@@ -394,17 +396,23 @@ void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const Gourau
         } else {
             x = s.p.x + j, y = (s.p.y * 256 + j * (((e.p.y - s.p.y) * 256) / n)) >> 8;
         }
-        int value[4];
-        for (int i = 0; i < 4; ++i)
+        int value[N];
+        for (int i = 0; i < N; ++i)
             value[i] = s.a[i] * 256 + j * (((e.a[i] - s.a[i]) * 256) / n);
         if (x >= 900 || y >= 600)
             continue;
         if (value[0] < b.depth[y * 900 + x]) {
             b.depth[y * 900 + x] = value[0];
-            b.pixels[y * 900 + x] =
-                static_cast<std::uint32_t>(value[3] >> 8 << 16 | value[2] >> 8 << 8 | value[1] >> 8);
+            b.pixels[y * 900 + x] = colour(value);
         }
     }
+}
+
+void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const GouraudLineEnd& q)
+{
+    ReferenceLine(b, p, q, [](const int* value) {
+        return static_cast<std::uint32_t>(value[3] >> 8 << 16 | value[2] >> 8 << 8 | value[1] >> 8);
+    });
 }
 
 TEST(DepthLine, ManyLinesEqualTheTablesWalkAndAnyBandsEqualOneCall)
@@ -430,6 +438,35 @@ TEST(DepthLine, ManyLinesEqualTheTablesWalkAndAnyBandsEqualOneCall)
             DrawGouraudLine(*banded, a, b, *band);
     EXPECT_TRUE(test::SameFrame(*banded, *whole));
     DrawnCells(*banded);
+}
+
+// The textured kind through the same walk: random lines (the Gouraud ones' ends and depths), their texture
+// coordinates mostly inside the map and now and then just outside it, which refuses the whole line.
+TEST(DepthLine, ManyTexturedLinesEqualTheTablesWalk)
+{
+    const MarkedMap map;
+    std::mt19937 gen(12);
+    const auto coordinate = [&] {
+        return gen() % 16 == 0 ? static_cast<int>(gen() % 2) * 513 - 1 : static_cast<int>(gen() % 512);
+    };
+    auto expected = Buffers();
+    auto drawn = Buffers();
+    int refused = 0;
+    for (const auto& [g0, g1] : RandomLines(9, 3000)) {
+        const TexturedLineEnd a = TexEnd(g0.p.x, g0.p.y, coordinate(), coordinate(), g0.a[0]);
+        const TexturedLineEnd b = TexEnd(g1.p.x, g1.p.y, coordinate(), coordinate(), g1.a[0]);
+        const bool inMap = std::all_of(a.a + 1, a.a + 3, [](int c) { return c >= 0 && c < 512; }) &&
+                           std::all_of(b.a + 1, b.a + 3, [](int c) { return c >= 0 && c < 512; });
+        refused += inMap ? 0 : 1;
+        if (inMap)
+            ReferenceLine(*expected, a, b, [&](const int* value) {
+                return map.texels[(value[2] >> 8) * 512 + (value[1] >> 8)];
+            });
+        DrawTexturedLine(*drawn, a, b, map.texels.data());
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_TRUE(test::SameFrame(*drawn, *expected));
+    EXPECT_GT(DrawnCells(*drawn).size(), 100000u);
 }
 
 } // namespace
