@@ -50,26 +50,34 @@ struct LineWalk {
 // The most pixels a line has: n = max(|dx|, |dy|) with both ends within 0..900 x 0..600.
 inline constexpr std::int32_t MAX_LINE_PIXELS = FRAME_WIDTH;
 
-// m(n) = ceil(2^34 / n), so that |a| * m(n) >> 34 is |a| / n for |a| < 2^24 and 1 <= n <= 1024: with
-// e = m(n) * n - 2^34 < n, the quotient errs by |a| * e / (n * 2^34) < 1 / n, less than the room the
-// remainder leaves. A multiply per attribute instead of a division, same quotients.
-inline constexpr int LINE_RECIPROCAL_SHIFT = 34;
+// A line's division by its pixel count n as a multiply: |a| / n = |a| * m >> s with s = 24 + ceil(log2 n)
+// and m = ceil(2^s / n), for |a| < 2^24. With e = m * n - 2^s < n <= 2^(s - 24), the quotient errs by
+// |a| * e / (n * 2^s) < 1 / n, less than the room the remainder leaves. m < 2^26, so it fits the 32-bit
+// lanes of an unsigned 32 x 32 -> 64-bit vector multiply, and |a| * m < 2^50.
+struct LineReciprocal {
+    std::uint32_t m = 0;
+    std::uint32_t shift = 0;
+};
 inline constexpr auto LINE_RECIPROCALS = [] {
-    std::array<std::uint64_t, MAX_LINE_PIXELS + 1> m{};
-    for (std::uint64_t n = 1; n < m.size(); ++n)
-        m[n] = ((std::uint64_t{1} << LINE_RECIPROCAL_SHIFT) + n - 1) / n;
-    return m;
+    std::array<LineReciprocal, MAX_LINE_PIXELS + 1> r{};
+    for (std::uint32_t n = 1; n < r.size(); ++n) {
+        std::uint32_t shift = 24;
+        while ((std::uint32_t{1} << (shift - 24)) < n)
+            ++shift;
+        const std::uint64_t power = std::uint64_t{1} << shift;
+        r[n] = {static_cast<std::uint32_t>((power + n - 1) / n), shift};
+    }
+    return r;
 }();
 
 // TruncDiv(a, n) for |a| < 2^24 and 1 <= n <= MAX_LINE_PIXELS: a line's step, the division truncating
 // toward zero (the magnitude's quotient, its sign restored).
 inline std::int32_t DivideByLinePixels(std::int32_t a, std::int32_t n)
 {
+    const LineReciprocal r = LINE_RECIPROCALS[static_cast<std::size_t>(n)];
     const std::int32_t sign = a >> 31; // 0 or -1
     const auto magnitude = static_cast<std::uint64_t>(static_cast<std::uint32_t>((a ^ sign) - sign));
-    const auto q =
-        static_cast<std::int32_t>(magnitude * LINE_RECIPROCALS[static_cast<std::size_t>(n)] >>
-                                  LINE_RECIPROCAL_SHIFT);
+    const auto q = static_cast<std::int32_t>(magnitude * r.m >> r.shift);
     return (q ^ sign) - sign;
 }
 
@@ -139,6 +147,74 @@ template <int I> inline Fixed8 Lane(LineLanes a)
 #else
     return a.v[I];
 #endif
+}
+
+// The first N attributes of an endpoint in lanes 0 .. N - 1, times 256; the other lanes 0.
+template <int N> inline LineLanes AttributeLanes(const VertexIn<N>& v)
+{
+    static_assert(N >= 1 && N <= 4);
+#if defined(__SSE2__)
+    // Exactly the endpoint's 2 N bytes are read: 8 for four attributes, else word by word.
+    __m128i words;
+    if constexpr (N == 4) {
+        words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v.a));
+    } else {
+        words = _mm_setzero_si128();
+        words = _mm_insert_epi16(words, v.a[0], 0);
+        if constexpr (N > 1)
+            words = _mm_insert_epi16(words, v.a[1], 1);
+        if constexpr (N > 2)
+            words = _mm_insert_epi16(words, v.a[2], 2);
+    }
+    // Each word into the upper half of its lane, then down by 8 with its sign: the value times 256.
+    return {_mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), words), 8)};
+#else
+    LineLanes l{};
+    for (int i = 0; i < N; ++i)
+        l.v[i] = v.a[i] * 256;
+    return l;
+#endif
+}
+
+inline LineLanes operator-(LineLanes a, LineLanes b)
+{
+#if defined(__SSE2__)
+    return {_mm_sub_epi32(a.v, b.v)};
+#else
+    LineLanes r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = static_cast<Fixed8>(static_cast<std::uint32_t>(a.v[i]) - static_cast<std::uint32_t>(b.v[i]));
+    return r;
+#endif
+}
+
+// DivideByLinePixels lane by lane, every lane within |a| < 2^24.
+inline LineLanes DivideByLinePixels(LineLanes a, std::int32_t n)
+{
+#if defined(__SSE2__)
+    const LineReciprocal r = LINE_RECIPROCALS[static_cast<std::size_t>(n)];
+    const __m128i sign = _mm_srai_epi32(a.v, 31);
+    const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(a.v, sign), sign);
+    const __m128i m = _mm_set1_epi32(static_cast<std::int32_t>(r.m));
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<std::int32_t>(r.shift));
+    // Lanes 0 and 2, then 1 and 3, as 64-bit products; the quotients (below 2^24) fit their low halves.
+    const __m128i even = _mm_srl_epi64(_mm_mul_epu32(magnitude, m), shift);
+    const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(magnitude, 32), m), shift);
+    const __m128i q = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+    return {_mm_sub_epi32(_mm_xor_si128(q, sign), sign)};
+#else
+    LineLanes q;
+    for (int i = 0; i < 4; ++i)
+        q.v[i] = DivideByLinePixels(a.v[i], n);
+    return q;
+#endif
+}
+
+// a + j * step lane by lane, for a band's or the frame's first pixel of a cut line.
+inline LineLanes Advanced(LineLanes a, LineLanes step, std::int32_t j)
+{
+    const Fixed8 steps[4] = {Lane<0>(step) * j, Lane<1>(step) * j, Lane<2>(step) * j, Lane<3>(step) * j};
+    return a + MakeLineLanes(steps);
 }
 
 // A line kind: its attributes (lane 0 the depth, all stepped alike, at most four) and its pixel;
@@ -212,13 +288,9 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
     const VertexIn<P::ATTRS>& e = w.startsAtB ? a : b;
     // |a_end - a_start| < 2^16, so a step is below 2^24 in magnitude and j * step below
     // |a_end - a_start| * 256 for j < n: every value fits in 26 bits.
-    Fixed8 step[4] = {}, start[4] = {};
-    for (int i = 0; i < P::ATTRS; ++i) {
-        step[i] = DivideByLinePixels((e.a[i] - s.a[i]) * 256, w.n);
-        start[i] = s.a[i] * 256 + first * step[i];
-    }
-    const LineLanes stepLanes = MakeLineLanes(step);
-    LineLanes value = MakeLineLanes(start);
+    const LineLanes start = AttributeLanes(s);
+    const LineLanes stepLanes = DivideByLinePixels(AttributeLanes(e) - start, w.n);
+    LineLanes value = first == 0 ? start : Advanced(start, stepLanes, first);
     std::uint32_t* pixels = buffers.pixels.data();
     std::int32_t* depth = buffers.depth.data();
     const auto paint = [&](std::int32_t cell) {

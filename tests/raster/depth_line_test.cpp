@@ -132,6 +132,14 @@ TEST(DepthLine, LineDivisionEqualsTheTruncatingDivision)
         for (std::int32_t a : numerators)
             for (std::int32_t signedA : {a, -a})
                 ASSERT_EQ(DivideByLinePixels(signedA, n), signedA / n) << signedA << " / " << n;
+        // The four-lane division, each lane on its own: numerators of both signs in every lane.
+        for (std::size_t i = 0; i + 1 < numerators.size(); ++i) {
+            const Fixed8 lanes[4] = {numerators[i], -numerators[i + 1], -numerators[i], numerators[i + 1]};
+            const LineLanes q = DivideByLinePixels(MakeLineLanes(lanes), n);
+            const Fixed8 got[4] = {Lane<0>(q), Lane<1>(q), Lane<2>(q), Lane<3>(q)};
+            for (int l = 0; l < 4; ++l)
+                ASSERT_EQ(got[l], lanes[l] / n) << "lane " << l << ": " << lanes[l] << " / " << n;
+        }
     }
 }
 
