@@ -273,12 +273,15 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
             return;
     }
     const LineWalk w = MakeLineWalk(a.p, b.p);
-    const std::int32_t lo = std::clamp(rows.first, 0, FRAME_HEIGHT);
-    const std::int32_t hi = std::clamp(rows.end, lo, FRAME_HEIGHT);
     std::int32_t first = 0, end = w.n;
-    // Most lines lie wholly inside the band and left of column 900: no cut to work out.
-    if (std::max(a.p.x, b.p.x) >= FRAME_WIDTH || std::min(a.p.y, b.p.y) < lo ||
-        std::max(a.p.y, b.p.y) >= hi) {
+    // Most lines lie wholly inside the band and left of column 900: no cut to work out. Both ends' rows
+    // within max(first, 0) .. min(end, 600) - 1 put every pixel's row there (and make the clamps below
+    // give the same rows).
+    const std::int32_t top = std::max(rows.first, 0), bottom = std::min(rows.end, FRAME_HEIGHT);
+    if ((a.p.x >= FRAME_WIDTH) | (b.p.x >= FRAME_WIDTH) | (a.p.y < top) | (b.p.y < top) | (a.p.y >= bottom) |
+        (b.p.y >= bottom)) {
+        const std::int32_t lo = std::clamp(rows.first, 0, FRAME_HEIGHT);
+        const std::int32_t hi = std::clamp(rows.end, lo, FRAME_HEIGHT);
         line_detail::CutSteps(w.x, w.sx, 0, FRAME_WIDTH, first, end);
         line_detail::CutSteps(w.y, w.sy, lo, hi, first, end);
     }
@@ -293,7 +296,7 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
     LineLanes value = first == 0 ? start : Advanced(start, stepLanes, first);
     std::uint32_t* pixels = buffers.pixels.data();
     std::int32_t* depth = buffers.depth.data();
-    const auto paint = [&](std::int32_t cell) {
+    const auto paint = [&](std::ptrdiff_t cell) {
         const Fixed8 z = Lane<0>(value);
         if (z < depth[cell]) {
             depth[cell] = z;
@@ -303,15 +306,18 @@ void DrawDepthLine(FrameBuffers& buffers, const VertexIn<P::ATTRS>& a, const Ver
     };
     // By the major axis, which moves one whole row or column a pixel: only the minor position carries a
     // fraction, so the cell steps by the row width or by one and just the minor part is formed anew.
+    // Cells as pointer-wide offsets, and the loop bound on the major position itself.
     if (w.byRow) {
         Fixed8 x = w.x + first * w.sx;
-        for (std::int32_t cell = (w.y >> 8) * FRAME_WIDTH + first * FRAME_WIDTH, j = first; j < end;
-             ++j, cell += FRAME_WIDTH, x += w.sx)
-            paint(cell + (x >> 8));
+        const std::ptrdiff_t row0 = w.y >> 8;
+        for (std::ptrdiff_t row = (row0 + first) * FRAME_WIDTH, last = (row0 + end) * FRAME_WIDTH; row != last;
+             row += FRAME_WIDTH, x += w.sx)
+            paint(row + (x >> 8));
     } else {
         Fixed8 y = w.y + first * w.sy;
-        for (std::int32_t column = (w.x >> 8) + first, j = first; j < end; ++j, ++column, y += w.sy)
-            paint((y >> 8) * FRAME_WIDTH + column);
+        const std::ptrdiff_t column0 = w.x >> 8;
+        for (std::ptrdiff_t column = column0 + first, last = column0 + end; column != last; ++column, y += w.sy)
+            paint(static_cast<std::ptrdiff_t>(y >> 8) * FRAME_WIDTH + column);
     }
 }
 
