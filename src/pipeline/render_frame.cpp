@@ -93,9 +93,12 @@ CornerScratch& Scratch()
 using CornerPass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
                             std::size_t end);
 using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange);
+// Widens the spans of the rows to hold every pixel the face pass may have written (the spans start empty).
+using SpanPass = void (*)(const ModelStore&, const CornerScratch&, RowSpans&);
 struct ModePasses {
     CornerPass corners = nullptr;
     FacePass faces = nullptr;
+    SpanPass pixelSpans = nullptr; // none: the next clear takes the corners' whole box
     bool oneBand = false;    // the face pass draws every row whatever band it gets: the frame on one thread
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
@@ -135,20 +138,42 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
     }
 }
 
-// Each corner inside the frame but off its first row and column becomes a white pixel; the first
-// corner that fails ends the face. A band plots only its own rows, but any corner in the frame passes.
-void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
-               RowRange rows)
+// Row y's span widened to columns x0 .. x1 - 1.
+void Widen(RowSpans& spans, std::int32_t y, std::int32_t x0, std::int32_t x1)
+{
+    RowSpan& s = spans[y];
+    s.x0 = static_cast<std::int16_t>(std::min<std::int32_t>(s.x0, x0));
+    s.x1 = static_cast<std::int16_t>(std::max<std::int32_t>(s.x1, x1));
+}
+
+// Calls plot(p) for the nodes of the faces that reach the band: each corner inside the frame but off its
+// first row and column, up to the first corner that fails.
+template <class Plot>
+void ForEachNode(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Plot&& plot)
 {
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         for (std::uint16_t index : face.v) {
             const ScreenPoint p = scratch.points[index];
             if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
                 break;
-            if (p.y >= rows.first && p.y < rows.end)
-                buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
+            plot(p);
         }
     });
+}
+
+// Each node becomes a white pixel. A band plots only its own rows, but any corner in the frame passes.
+void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
+               RowRange rows)
+{
+    ForEachNode(model, scratch, rows, [&](ScreenPoint p) {
+        if (p.y >= rows.first && p.y < rows.end)
+            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
+    });
+}
+
+void NodeSpans(const ModelStore& model, const CornerScratch& scratch, RowSpans& spans)
+{
+    ForEachNode(model, scratch, {}, [&](ScreenPoint p) { Widen(spans, p.y, p.x, p.x + 1); });
 }
 
 void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
@@ -383,16 +408,34 @@ bool InsideFrame(const ScreenPoint& p)
     return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
 }
 
-// The first edge of every face whose two ends are both inside the frame.
-void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                     FrameBuffers& buffers, RowRange rows)
+// Calls draw(p0, p1) for the first edge of every face that reaches the band whose two ends are both
+// inside the frame.
+template <class Draw>
+void ForEachSimpleLine(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
 {
-    const DrawTarget target = FrameTarget(buffers);
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         const ScreenPoint p0 = scratch.points[face.v[0]];
         const ScreenPoint p1 = scratch.points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
-            DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows);
+            draw(p0, p1);
+    });
+}
+
+void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
+                     FrameBuffers& buffers, RowRange rows)
+{
+    const DrawTarget target = FrameTarget(buffers);
+    ForEachSimpleLine(model, scratch, rows,
+                      [&](ScreenPoint p0, ScreenPoint p1) { DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows); });
+}
+
+// A line's pixels lie on its rows between its ends' columns, both ends included.
+void SimpleLineSpans(const ModelStore& model, const CornerScratch& scratch, RowSpans& spans)
+{
+    ForEachSimpleLine(model, scratch, {}, [&](ScreenPoint p0, ScreenPoint p1) {
+        const std::int32_t x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x) + 1;
+        for (std::int32_t y = std::min(p0.y, p1.y); y <= std::max(p0.y, p1.y); ++y)
+            Widen(spans, y, x0, x1);
     });
 }
 
@@ -404,7 +447,7 @@ ModePasses PassesFor(RenderMode mode)
 {
     switch (mode) {
     case ModeNodes:
-        return {.corners = NoCorners, .faces = NodeFaces, .writesDepth = false};
+        return {.corners = NoCorners, .faces = NodeFaces, .pixelSpans = NodeSpans, .writesDepth = false};
     case ModeFlat:
         return {FlatCorners, FlatFaces};
     case ModeGouraud:
@@ -430,7 +473,10 @@ ModePasses PassesFor(RenderMode mode)
     case ModeTexturedLine:
         return {TextureCorners, TexturedLineFaces};
     case ModeSimpleLine:
-        return {.corners = NoCorners, .faces = SimpleLineFaces, .writesDepth = false};
+        return {.corners = NoCorners,
+                .faces = SimpleLineFaces,
+                .pixelSpans = SimpleLineSpans,
+                .writesDepth = false};
     default:
         return {NoCorners, NoFaces}; // modes whose rasterizers are not built yet draw nothing
     }
@@ -449,12 +495,23 @@ template <class T> void FillCells(T* cells, std::size_t count, std::int32_t valu
     std::wmemset(reinterpret_cast<wchar_t*>(cells), static_cast<wchar_t>(value), count);
 }
 
-// Rows [rowFirst, rowEnd) of a rectangle of one buffer set to value; whole rows in one fill.
+// Rows [rowFirst, rowEnd) of a rectangle of one buffer set to value; whole rows in one fill. With spans,
+// only their columns of each row of the rectangle.
 template <class T>
-void FillRect(T* cells, const CellRect& rect, std::int32_t rowFirst, std::int32_t rowEnd, std::int32_t value)
+void FillRect(T* cells, const CellRect& rect, std::int32_t rowFirst, std::int32_t rowEnd, std::int32_t value,
+              const RowSpans* spans = nullptr)
 {
     if (rect.x0 >= rect.x1 || rowFirst >= rowEnd)
         return;
+    if (spans != nullptr) {
+        for (std::int32_t y = rowFirst; y < rowEnd; ++y) {
+            const std::int32_t x0 = std::max<std::int32_t>(rect.x0, (*spans)[y].x0);
+            const std::int32_t x1 = std::min<std::int32_t>(rect.x1, (*spans)[y].x1);
+            if (x0 < x1)
+                FillCells(cells + y * FRAME_WIDTH + x0, static_cast<std::size_t>(x1 - x0), value);
+        }
+        return;
+    }
     if (rect.x0 == 0 && rect.x1 == FRAME_WIDTH) {
         FillCells(cells + rowFirst * FRAME_WIDTH, static_cast<std::size_t>(rowEnd - rowFirst) * FRAME_WIDTH,
                   value);
@@ -529,6 +586,8 @@ struct FrameJob {
     ModePasses passes;
     SinCosSet set;
     CellRect pixelClear; // empty when the background is faded
+    const RowSpans* pixelRows = nullptr; // with them, the pixel clear takes only their columns of each row
+    RowSpans* nextPixelRows = nullptr;   // where the spans of this frame's pixels go, for the next clear
     CellRect depthClear;
     std::int32_t depthValue = DEPTH_CLEAR_FIXED;
     std::int32_t bandRows = 0;
@@ -644,7 +703,8 @@ void BalanceBands(BandLayout& layout, const RowTimes& rowTimes)
 void ClearRows(FrameJob& job, std::int32_t rowFirst, std::int32_t rowEnd)
 {
     const CellRect& pc = job.pixelClear;
-    FillRect(job.buffers.pixels.data(), pc, std::max(rowFirst, pc.y0), std::min(rowEnd, pc.y1), 0);
+    FillRect(job.buffers.pixels.data(), pc, std::max(rowFirst, pc.y0), std::min(rowEnd, pc.y1), 0,
+             job.pixelRows);
     const CellRect& dc = job.depthClear;
     FillRect(job.buffers.depth.data(), dc, std::max(rowFirst, dc.y0), std::min(rowEnd, dc.y1),
              job.depthValue);
@@ -653,7 +713,7 @@ void ClearRows(FrameJob& job, std::int32_t rowFirst, std::int32_t rowEnd)
 // Share `part` of `parts` of one clear's rows outside the rows [keepFirst, keepEnd).
 template <class T>
 void ClearOutside(T* cells, const CellRect& rect, std::int32_t value, std::int32_t keepFirst,
-                  std::int32_t keepEnd, int parts, int part)
+                  std::int32_t keepEnd, int parts, int part, const RowSpans* spans = nullptr)
 {
     if (RowCount(rect) == 0)
         return;
@@ -664,15 +724,15 @@ void ClearOutside(T* cells, const CellRect& rect, std::int32_t value, std::int32
     const std::int32_t first = static_cast<std::int32_t>(share.first),
                        end = static_cast<std::int32_t>(share.end);
     // Share rows [0, above) lie above the kept rows, the others below them.
-    FillRect(cells, rect, rect.y0 + std::min(first, above), rect.y0 + std::min(end, above), value);
+    FillRect(cells, rect, rect.y0 + std::min(first, above), rect.y0 + std::min(end, above), value, spans);
     FillRect(cells, rect, belowFirst + std::max(first - above, 0), belowFirst + std::max(end - above, 0),
-             value);
+             value, spans);
 }
 
 void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepEnd, int participant)
 {
     ClearOutside(job.buffers.pixels.data(), job.pixelClear, 0, keepFirst, keepEnd, job.participants,
-                 participant);
+                 participant, job.pixelRows);
     ClearOutside(job.buffers.depth.data(), job.depthClear, job.depthValue, keepFirst, keepEnd,
                  job.participants, participant);
 }
@@ -845,8 +905,12 @@ void DrawSelectionLines(const SelectionCorners& c, FrameBuffers& buffers)
 // What a frame wrote, for the next frame's clear.
 struct WrittenCells {
     CellRect pixels;
+    bool pixelRowsKept = false; // the frame's nextPixelRows hold the columns of each row it wrote
     CellRect depth;
 };
+
+// Below this many cells of box per face, widening the spans face by face costs about what it saves.
+constexpr std::int64_t MIN_SPAN_CELLS_PER_FACE = 512;
 
 // Everything of a frame after its clears are chosen: the participants' work, then the selection frame.
 WrittenCells DrawFrame(FrameJob& job)
@@ -866,8 +930,18 @@ WrittenCells DrawFrame(FrameJob& job)
     for (int p = 0; p < job.participants; ++p)
         bounds = Union(bounds, job.slots[p].bounds);
     const CellRect faces = FaceCells(job, bounds);
-    WrittenCells written{view.fadeTrails ? WHOLE_FRAME : faces, job.passes.writesDepth ? faces : CellRect{}};
+    WrittenCells written{.pixels = view.fadeTrails ? WHOLE_FRAME : faces,
+                         .depth = job.passes.writesDepth ? faces : CellRect{}};
+    // Sparse pixels on a large box: the spans of their rows, formed after every clear of this frame.
+    const std::int64_t cells = static_cast<std::int64_t>(faces.x1 - faces.x0) * (faces.y1 - faces.y0);
+    if (!view.fadeTrails && job.passes.pixelSpans != nullptr && job.nextPixelRows != nullptr &&
+        !IsEmpty(faces) && cells > MIN_SPAN_CELLS_PER_FACE * model.faceCount) {
+        job.nextPixelRows->fill({FRAME_WIDTH, 0});
+        job.passes.pixelSpans(model, job.scratch, *job.nextPixelRows);
+        written.pixelRowsKept = true;
+    }
     if (view.drawSelectionFrame) {
+        written.pixelRowsKept = false;
         const SelectionCorners corners = SelectionFrameCorners(model, view.selectedBody);
         DrawSelectionLines(corners, job.buffers);
         written.pixels = Union(written.pixels, SelectionFrameCells(corners));
@@ -951,6 +1025,8 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
                  .passes = passes,
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : renderer.pixelsWritten,
+                 .pixelRows = renderer.pixelRowsKept ? &renderer.pixelRows : nullptr,
+                 .nextPixelRows = &renderer.pixelRows,
                  // Cells outside the last frame's rectangle hold the last clear value; another value
                  // clears them all.
                  .depthClear = renderer.depthClear == depthValue ? renderer.depthWritten : WHOLE_FRAME,
@@ -964,6 +1040,7 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         RecordTeamTime(renderer.team, step,
                        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     renderer.pixelsWritten = written.pixels;
+    renderer.pixelRowsKept = written.pixelRowsKept;
     renderer.depthWritten = written.depth;
     renderer.depthClear = job.depthValue;
 }

@@ -56,6 +56,13 @@ struct CellRect {
 };
 inline constexpr CellRect WHOLE_FRAME{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
 
+// Columns x0 .. x1 - 1 of one row; none when x0 >= x1.
+struct RowSpan {
+    std::int16_t x0 = 0;
+    std::int16_t x1 = FRAME_WIDTH;
+};
+using RowSpans = std::array<RowSpan, FRAME_HEIGHT>;
+
 // Seconds per row of the frame.
 using RowTimes = std::array<float, FRAME_HEIGHT>;
 
@@ -71,6 +78,10 @@ struct FrameRenderer {
     RowTimes rowTimes{};
     TeamChooser team;
     CellRect pixelsWritten = WHOLE_FRAME;
+    // With few lines or nodes on a large box, the columns of each row of pixelsWritten the last frame may
+    // have written (the rest of the box holds 0): the next clear takes only those.
+    RowSpans pixelRows{};
+    bool pixelRowsKept = false;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
 };

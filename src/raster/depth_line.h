@@ -14,12 +14,20 @@ struct GouraudLinePaint {
     static constexpr int ATTRS = 4;
     static constexpr int DEPTH = 0, BLUE = 1, GREEN = 2, RED = 3;
     struct Constants {};
-    // The integer part. Channels 0..255 at both ends keep every pixel's in 0..255: a pixel's value lies
+    // The integer parts. Channels 0..255 at both ends keep every pixel's in 0..255: a pixel's value lies
     // between those of the ends, as j * step never passes the whole difference.
-    static std::uint32_t Channel(Fixed8 v) { return static_cast<std::uint32_t>(v) >> 8; }
-    static std::uint32_t Shade(const Fixed8* a, const Constants&)
+    static std::uint32_t Shade(LineLanes a, const Constants&)
     {
-        return Channel(a[RED]) << 16 | Channel(a[GREEN]) << 8 | Channel(a[BLUE]);
+#if defined(__SSE2__)
+        // The lanes' integer parts packed to bytes depth, blue, green, red; the saturating packs leave the
+        // channels as they are, and the depth's byte is shifted out.
+        const __m128i parts = _mm_srli_epi32(a.v, 8);
+        const __m128i words = _mm_packs_epi32(parts, parts);
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) >> 8;
+#else
+        const auto channel = [](Fixed8 v) { return static_cast<std::uint32_t>(v) >> 8; };
+        return channel(a.v[RED]) << 16 | channel(a.v[GREEN]) << 8 | channel(a.v[BLUE]);
+#endif
     }
 };
 
@@ -39,9 +47,9 @@ struct TexturedLinePaint {
         return inMap(a.a[U]) && inMap(a.a[V]) && inMap(b.a[U]) && inMap(b.a[V]);
     }
     // Nearest texel by truncation, copied with its top byte.
-    static std::uint32_t Shade(const Fixed8* a, const Constants& k)
+    static std::uint32_t Shade(LineLanes a, const Constants& k)
     {
-        return k.map[(a[V] >> 8) * MAP_SIZE + (a[U] >> 8)];
+        return k.map[(Lane<V>(a) >> 8) * MAP_SIZE + (Lane<U>(a) >> 8)];
     }
 };
 

@@ -64,8 +64,10 @@ void DrawLineInside(const DrawTarget& target, std::int32_t xb, std::int32_t yb, 
     const std::int32_t step = (xa * 65536 - xb * 65536) / (ya - yb + 1);
     // The position at a band's first row, as stepping from yb gives it: integer steps are exact.
     std::int32_t x = xb * 65536 + 0x7FFF + (first - yb) * step;
-    std::uint32_t* row = target.pixels + first * target.rowWidth;
-    for (std::int32_t y = first; y <= last; ++y, row += target.rowWidth) {
+    // The width in a local: the stores below could otherwise alias the target and reload it each row.
+    const std::int32_t rowWidth = target.rowWidth;
+    std::uint32_t* row = target.pixels + first * rowWidth;
+    for (std::int32_t y = first; y <= last; ++y, row += rowWidth) {
         const std::int32_t next = x + step;
         const std::int32_t a = x >> 16, b = next >> 16;
         const std::int32_t left = std::min(a, b);

@@ -186,8 +186,15 @@ TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
         {"float depth", {}, ModeFlatFloatDepth, 300.0f},
         {"back to fixed depth", {}, ModeFlat, 300.0f},
         {"nodes write no depth", {}, ModeNodes, 300.0f},
+        // Few nodes and lines on a large box: the next clear takes only the columns of their rows.
+        {"nodes, zoomed", {}, ModeNodes, 350.0f},
         {"lines", {}, ModeSimpleLine, 500.0f},
+        {"lines, zoomed out", {}, ModeSimpleLine, 300.0f},
         {"nodes again", {}, ModeNodes, 200.0f},
+        {"lines after nodes", {}, ModeSimpleLine, 250.0f},
+        {"depth-tested lines after them", {}, ModeGouraudLine, 300.0f},
+        {"nodes in trails", {}, ModeNodes, 300.0f, true},
+        {"lines after trails", {}, ModeSimpleLine, 300.0f},
         {"a small face", small, ModeFlat},
         {"a face over the whole frame", whole, ModeGouraud},
         {"the small face after it", small, ModeFlat},
@@ -227,6 +234,8 @@ TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
             view.scale = step.scale;
             view.fadeTrails = step.fadeTrails;
             view.drawSelectionFrame = step.selectionFrame;
+            if (step.vertices.empty()) // the emblem turns from step to step, so its pixels move
+                view.rotationY = static_cast<std::int32_t>(37 * (&step - steps)) & 255;
             RenderFrame(view, *model, *maps, *expected);
             RenderFrame(view, *model, *maps, *buffers, *renderer);
             ASSERT_TRUE(test::SameFrame(*buffers, *expected));

@@ -105,12 +105,40 @@ TEST(DepthLine, WalkClassesDrawTheirPixelsAndNeverTheEndPixel)
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [a, b] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
-            const LineWalk w =
-                MakeLineWalk({static_cast<std::int16_t>(a.first), static_cast<std::int16_t>(a.second)},
-                             {static_cast<std::int16_t>(b.first), static_cast<std::int16_t>(b.second)});
-            EXPECT_EQ(w.lineClass, c.lineClass);
+            const ScreenPoint pa{static_cast<std::int16_t>(a.first), static_cast<std::int16_t>(a.second)};
+            const ScreenPoint pb{static_cast<std::int16_t>(b.first), static_cast<std::int16_t>(b.second)};
+            const LineWalk w = MakeLineWalk(pa, pb);
+            EXPECT_EQ(LineClassOf(pa, pb), c.lineClass);
+            EXPECT_EQ(w.byRow, c.lineClass == LineClass::Vertical || c.lineClass == LineClass::Steep);
             EXPECT_EQ(w.n, static_cast<std::int32_t>(c.expected.size()));
             EXPECT_EQ(DrawGouraud(a, b), Sorted(c.expected)); // either endpoint order
+        }
+    }
+}
+
+// The steps' division by the pixel count goes through a reciprocal; it must give the quotient of the
+// truncating division for every count and every numerator a line can form (|a| < 2^24). The quotient's
+// error grows with |a|, so the largest numerators and the ones either side of each multiple are the test.
+TEST(DepthLine, LineDivisionEqualsTheTruncatingDivision)
+{
+    constexpr std::int32_t LIMIT = (1 << 24) - 1;
+    for (std::int32_t n = 1; n <= MAX_LINE_PIXELS; ++n) {
+        std::vector<std::int32_t> numerators = {0, 1, n - 1, n, n + 1, LIMIT, LIMIT - n};
+        for (std::int32_t k = 0; k < 64; ++k) {
+            const std::int32_t top = (LIMIT / n - k) * n; // a multiple of n near the top of the range
+            for (std::int32_t a : {k * n - 1, k * n, k * n + n - 1, top - 1, top, top + n - 1})
+                numerators.push_back(std::clamp(a, 0, LIMIT));
+        }
+        for (std::int32_t a : numerators)
+            for (std::int32_t signedA : {a, -a})
+                ASSERT_EQ(DivideByLinePixels(signedA, n), signedA / n) << signedA << " / " << n;
+        // The four-lane division, each lane on its own: numerators of both signs in every lane.
+        for (std::size_t i = 0; i + 1 < numerators.size(); ++i) {
+            const Fixed8 lanes[4] = {numerators[i], -numerators[i + 1], -numerators[i], numerators[i + 1]};
+            const LineLanes q = DivideByLinePixels(MakeLineLanes(lanes), n);
+            const Fixed8 got[4] = {Lane<0>(q), Lane<1>(q), Lane<2>(q), Lane<3>(q)};
+            for (int l = 0; l < 4; ++l)
+                ASSERT_EQ(got[l], lanes[l] / n) << "lane " << l << ": " << lanes[l] << " / " << n;
         }
     }
 }
@@ -350,7 +378,9 @@ std::vector<std::pair<GouraudLineEnd, GouraudLineEnd>> RandomLines(unsigned seed
 }
 
 // The walk as the table states it, class by class, one pixel at a time; pixels off the frame are skipped.
-void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const GouraudLineEnd& q)
+// colour(value) gives a passing pixel's colour from its attributes (value[0] the depth).
+template <int N, class Colour>
+void ReferenceLine(FrameBuffers& b, const VertexIn<N>& p, const VertexIn<N>& q, Colour colour)
 {
     const auto off = [](ScreenPoint s) { return s.x < 0 || s.y < 0 || s.x > 900 || s.y > 600; };
     if (off(p.p) || off(q.p))
@@ -358,8 +388,8 @@ void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const Gourau
     const int dx = q.p.x - p.p.x, dy = q.p.y - p.p.y;
     const bool byRow = dx == 0 || (dy != 0 && std::abs(dx) < std::abs(dy));
     const bool qStarts = byRow ? q.p.y < p.p.y : q.p.x < p.p.x;
-    const GouraudLineEnd& s = qStarts ? q : p;
-    const GouraudLineEnd& e = qStarts ? p : q;
+    const VertexIn<N>& s = qStarts ? q : p;
+    const VertexIn<N>& e = qStarts ? p : q;
     const int n = byRow ? std::abs(dy) : std::abs(dx);
     for (int j = 0; j < n; ++j) {
         int x, y;
@@ -374,17 +404,23 @@ void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const Gourau
         } else {
             x = s.p.x + j, y = (s.p.y * 256 + j * (((e.p.y - s.p.y) * 256) / n)) >> 8;
         }
-        int value[4];
-        for (int i = 0; i < 4; ++i)
+        int value[N];
+        for (int i = 0; i < N; ++i)
             value[i] = s.a[i] * 256 + j * (((e.a[i] - s.a[i]) * 256) / n);
         if (x >= 900 || y >= 600)
             continue;
         if (value[0] < b.depth[y * 900 + x]) {
             b.depth[y * 900 + x] = value[0];
-            b.pixels[y * 900 + x] =
-                static_cast<std::uint32_t>(value[3] >> 8 << 16 | value[2] >> 8 << 8 | value[1] >> 8);
+            b.pixels[y * 900 + x] = colour(value);
         }
     }
+}
+
+void ReferenceGouraudLine(FrameBuffers& b, const GouraudLineEnd& p, const GouraudLineEnd& q)
+{
+    ReferenceLine(b, p, q, [](const int* value) {
+        return static_cast<std::uint32_t>(value[3] >> 8 << 16 | value[2] >> 8 << 8 | value[1] >> 8);
+    });
 }
 
 TEST(DepthLine, ManyLinesEqualTheTablesWalkAndAnyBandsEqualOneCall)
@@ -410,6 +446,35 @@ TEST(DepthLine, ManyLinesEqualTheTablesWalkAndAnyBandsEqualOneCall)
             DrawGouraudLine(*banded, a, b, *band);
     EXPECT_TRUE(test::SameFrame(*banded, *whole));
     DrawnCells(*banded);
+}
+
+// The textured kind through the same walk: random lines (the Gouraud ones' ends and depths), their texture
+// coordinates mostly inside the map and now and then just outside it, which refuses the whole line.
+TEST(DepthLine, ManyTexturedLinesEqualTheTablesWalk)
+{
+    const MarkedMap map;
+    std::mt19937 gen(12);
+    const auto coordinate = [&] {
+        return gen() % 16 == 0 ? static_cast<int>(gen() % 2) * 513 - 1 : static_cast<int>(gen() % 512);
+    };
+    auto expected = Buffers();
+    auto drawn = Buffers();
+    int refused = 0;
+    for (const auto& [g0, g1] : RandomLines(9, 3000)) {
+        const TexturedLineEnd a = TexEnd(g0.p.x, g0.p.y, coordinate(), coordinate(), g0.a[0]);
+        const TexturedLineEnd b = TexEnd(g1.p.x, g1.p.y, coordinate(), coordinate(), g1.a[0]);
+        const bool inMap = std::all_of(a.a + 1, a.a + 3, [](int c) { return c >= 0 && c < 512; }) &&
+                           std::all_of(b.a + 1, b.a + 3, [](int c) { return c >= 0 && c < 512; });
+        refused += inMap ? 0 : 1;
+        if (inMap)
+            ReferenceLine(*expected, a, b, [&](const int* value) {
+                return map.texels[(value[2] >> 8) * 512 + (value[1] >> 8)];
+            });
+        DrawTexturedLine(*drawn, a, b, map.texels.data());
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_TRUE(test::SameFrame(*drawn, *expected));
+    EXPECT_GT(DrawnCells(*drawn).size(), 100000u);
 }
 
 } // namespace
