@@ -100,15 +100,45 @@ struct ModePasses {
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
-// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band. A band of the
-// whole frame takes every face untested (the group rows are formed only when there are several bands).
-template <class Draw>
-void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
+// The face a frame pass prefetches for while it draws an earlier one: the cells of a small face are
+// mostly cache misses, and the set-up of the faces between hides them.
+inline constexpr std::size_t PREFETCH_AHEAD = 8;
+
+// The depth and pixel cells at a face's corners, brought towards the cache before the face is drawn.
+void PrefetchCorners(const CornerScratch& scratch, const FrameBuffers& buffers, const Face& face)
+{
+    for (std::uint16_t index : face.v) {
+        const ScreenPoint p = scratch.points[index];
+        const std::int32_t cell = std::clamp<std::int32_t>(p.y, 0, FRAME_HEIGHT - 1) * FRAME_WIDTH +
+                                  std::clamp<std::int32_t>(p.x, 0, FRAME_WIDTH - 1);
+        __builtin_prefetch(buffers.depth.data() + cell, 1);
+        __builtin_prefetch(buffers.pixels.data() + cell, 1);
+    }
+}
+
+struct NothingAhead {
+    void operator()(const Face&) const {}
+};
+
+// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band, and
+// ahead(face) a few faces before (a prefetch of what the face will read). A band of the whole frame takes
+// every face untested (the group rows are formed only when there are several bands).
+template <class Draw, class Ahead = NothingAhead>
+void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const FrameBuffers& buffers,
+                 RowRange rows, Draw&& draw, Ahead&& ahead = {})
 {
     const std::size_t count = model.faceCount;
+    const auto drawFace = [&](std::size_t f) {
+        if (f + PREFETCH_AHEAD < count) {
+            const Face& later = model.faces[f + PREFETCH_AHEAD];
+            PrefetchCorners(scratch, buffers, later);
+            ahead(later);
+        }
+        draw(model.faces[f]);
+    };
     if (rows.first <= 0 && rows.end >= FRAME_HEIGHT) {
         for (std::size_t f = 0; f < count; ++f)
-            draw(model.faces[f]);
+            drawFace(f);
         return;
     }
     const auto reaches = [&](std::int32_t first, std::int32_t last) {
@@ -121,7 +151,7 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
         const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
         if (g.first >= rows.first && g.last < rows.end) {
             for (std::size_t f = group * FACE_GROUP; f < end; ++f)
-                draw(model.faces[f]); // the whole group lies in the band
+                drawFace(f); // the whole group lies in the band
             continue;
         }
         for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
@@ -130,7 +160,7 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
             const std::int16_t y1 = scratch.points[face.v[1]].y;
             const std::int16_t y2 = scratch.points[face.v[2]].y;
             if (reaches(std::min({y0, y1, y2}), std::max({y0, y1, y2})))
-                draw(face);
+                drawFace(f);
         }
     }
 }
@@ -140,7 +170,7 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
 void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                RowRange rows)
 {
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, buffers, rows, [&](const Face& face) {
         for (std::uint16_t index : face.v) {
             const ScreenPoint p = scratch.points[index];
             if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
@@ -167,15 +197,21 @@ void DrawFlatFaces(const ModelStore& model, const MapSet& maps, const CornerScra
                    const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
                    RowRange rows)
 {
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    const auto texel = [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
         const Float3& n0 = model.transformedNormals[i0];
         const Float3& n1 = model.transformedNormals[i1];
         const Float3& n2 = model.transformedNormals[i2];
-        const std::uint32_t colour =
-            maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))] | 0xFF000000u;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
-    });
+        return &maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))];
+    };
+    ForEachFace(
+        model, scratch, buffers, rows,
+        [&](const Face& face) {
+            const auto [i0, i1, i2] = face.v;
+            fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {*texel(face) | 0xFF000000u}, rows);
+        },
+        // the light-map read misses the cache as often as the cells do
+        [&](const Face& face) { __builtin_prefetch(texel(face)); });
 }
 
 void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
@@ -190,7 +226,7 @@ void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
                const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, const Constants& k,
                FrameBuffers& buffers, RowRange rows)
 {
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, buffers, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, k, rows);
     });
@@ -352,7 +388,7 @@ void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratc
                       FrameBuffers& buffers, RowRange rows)
 {
     const auto& corners = scratch.gouraud;
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, buffers, rows, [&](const Face& face) {
         DrawGouraudLine(buffers, corners[face.v[1]], corners[face.v[0]], rows);
     });
 }
@@ -361,7 +397,7 @@ void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const Co
                      FrameBuffers& buffers, RowRange rows)
 {
     const auto& corners = scratch.textured;
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, buffers, rows, [&](const Face& face) {
         DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
     });
 }
@@ -388,7 +424,7 @@ void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch
                      FrameBuffers& buffers, RowRange rows)
 {
     const DrawTarget target = FrameTarget(buffers);
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, buffers, rows, [&](const Face& face) {
         const ScreenPoint p0 = scratch.points[face.v[0]];
         const ScreenPoint p1 = scratch.points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
