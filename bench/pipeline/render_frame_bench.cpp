@@ -91,6 +91,7 @@ const bool REGISTERED_AT_LEVELS = [] {
         const char* name;
         RenderMode mode;
     } modes[] = {{"Flat", ModeFlat},
+                 {"Gouraud", ModeGouraud},
                  {"Environment", ModeEnvironment},
                  {"Texture", ModeTexture},
                  {"GouraudTexture", ModeGouraudTexture},
