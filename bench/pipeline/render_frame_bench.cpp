@@ -84,8 +84,9 @@ void RenderFrameAtLevel(benchmark::State& state, RenderMode mode, Scene scene, K
 }
 
 const bool REGISTERED_AT_LEVELS = [] {
-    const RenderMode modes[] = {ModeFlat,           ModeEnvironment, ModeTexture,       ModeGouraudTexture,
-                                ModeFlatFloatDepth, ModeBump,        ModeDoubleTexture, ModeBumpTexture};
+    const RenderMode modes[] = {ModeFlat,    ModeGouraud,        ModeEnvironment,
+                                ModeTexture, ModeGouraudTexture, ModeFlatFloatDepth,
+                                ModeBump,    ModeDoubleTexture,  ModeBumpTexture};
     const struct {
         const char* name;
         Scene scene;

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cwchar>
-#include <type_traits>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "math/rounding.h"
 #include "pipeline/corner_values.h"
@@ -103,15 +103,45 @@ struct ModePasses {
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
-// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band. A band of the
+// The face a frame pass prefetches for while it draws an earlier one: the cells of a small face are
+// mostly cache misses, and the set-up of the faces between hides them.
+inline constexpr std::size_t PREFETCH_AHEAD = 8;
+
+// The depth and pixel cells at a face's corners, brought towards the cache before the face is drawn.
+void PrefetchCorners(const CornerScratch& scratch, const FrameBuffers& buffers, const Face& face)
+{
+    for (std::uint16_t index : face.v) {
+        const ScreenPoint p = scratch.points[index];
+        const std::int32_t cell = std::clamp<std::int32_t>(p.y, 0, FRAME_HEIGHT - 1) * FRAME_WIDTH +
+                                  std::clamp<std::int32_t>(p.x, 0, FRAME_WIDTH - 1);
+        __builtin_prefetch(buffers.depth.data() + cell, 1);
+        __builtin_prefetch(buffers.pixels.data() + cell, 1);
+    }
+}
+
+struct NothingAhead {
+    void operator()(const Face&) const {}
+};
+
+// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band, and, given
+// the buffers, prefetches a few faces ahead their corner cells and what ahead(face) names. A band of the
 // whole frame takes every face untested (the group rows are formed only when there are several bands).
-template <class Draw>
-void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
+template <class Draw, class Ahead = NothingAhead>
+void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const FrameBuffers* buffers,
+                 RowRange rows, Draw&& draw, Ahead&& ahead = {})
 {
     const std::size_t count = model.faceCount;
+    const auto drawFace = [&](std::size_t f) {
+        if (buffers != nullptr && f + PREFETCH_AHEAD < count) {
+            const Face& later = model.faces[f + PREFETCH_AHEAD];
+            PrefetchCorners(scratch, *buffers, later);
+            ahead(later);
+        }
+        draw(model.faces[f]);
+    };
     if (rows.first <= 0 && rows.end >= FRAME_HEIGHT) {
         for (std::size_t f = 0; f < count; ++f)
-            draw(model.faces[f]);
+            drawFace(f);
         return;
     }
     const auto reaches = [&](std::int32_t first, std::int32_t last) {
@@ -124,7 +154,7 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
         const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
         if (g.first >= rows.first && g.last < rows.end) {
             for (std::size_t f = group * FACE_GROUP; f < end; ++f)
-                draw(model.faces[f]); // the whole group lies in the band
+                drawFace(f); // the whole group lies in the band
             continue;
         }
         for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
@@ -133,9 +163,16 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange
             const std::int16_t y1 = scratch.points[face.v[1]].y;
             const std::int16_t y2 = scratch.points[face.v[2]].y;
             if (reaches(std::min({y0, y1, y2}), std::max({y0, y1, y2})))
-                draw(face);
+                drawFace(f);
         }
     }
+}
+
+// The same without prefetching, for passes whose reads the prefetch would not cover.
+template <class Draw>
+void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
+{
+    ForEachFace(model, scratch, nullptr, rows, draw);
 }
 
 // Row y's span widened to columns x0 .. x1 - 1.
@@ -192,15 +229,21 @@ void DrawFlatFaces(const ModelStore& model, const MapSet& maps, const CornerScra
                    const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
                    RowRange rows)
 {
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    const auto texel = [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
         const Float3& n0 = model.transformedNormals[i0];
         const Float3& n1 = model.transformedNormals[i1];
         const Float3& n2 = model.transformedNormals[i2];
-        const std::uint32_t colour =
-            maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))] | 0xFF000000u;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colour}, rows);
-    });
+        return &maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))];
+    };
+    ForEachFace(
+        model, scratch, &buffers, rows,
+        [&](const Face& face) {
+            const auto [i0, i1, i2] = face.v;
+            fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {*texel(face) | 0xFF000000u}, rows);
+        },
+        // the light-map read misses the cache as often as the cells do
+        [&](const Face& face) { __builtin_prefetch(texel(face)); });
 }
 
 void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
@@ -215,7 +258,7 @@ void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
                const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, const Constants& k,
                FrameBuffers& buffers, RowRange rows)
 {
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
+    ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
         fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, k, rows);
     });
@@ -245,7 +288,8 @@ void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& 
 void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                   RowRange rows)
 {
-    DrawFaces(model, scratch, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers, rows);
+    DrawFaces(model, scratch, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers,
+              rows);
 }
 
 // Environment corners, of the triangles and the lines: the light-map coordinate of the rotated normal as
@@ -320,7 +364,8 @@ void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch
 void FlatFloatDepthFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
                          FrameBuffers& buffers, RowRange rows)
 {
-    DrawFlatFaces(model, maps, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
+    DrawFlatFaces(model, maps, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers,
+                  rows);
 }
 
 // Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
@@ -425,8 +470,9 @@ void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch
                      FrameBuffers& buffers, RowRange rows)
 {
     const DrawTarget target = FrameTarget(buffers);
-    ForEachSimpleLine(model, scratch, rows,
-                      [&](ScreenPoint p0, ScreenPoint p1) { DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows); });
+    ForEachSimpleLine(model, scratch, rows, [&](ScreenPoint p0, ScreenPoint p1) {
+        DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows);
+    });
 }
 
 // A line's pixels lie on its rows between its ends' columns, both ends included.
@@ -585,7 +631,7 @@ struct FrameJob {
     int participants = 1;
     ModePasses passes;
     SinCosSet set;
-    CellRect pixelClear; // empty when the background is faded
+    CellRect pixelClear;                 // empty when the background is faded
     const RowSpans* pixelRows = nullptr; // with them, the pixel clear takes only their columns of each row
     RowSpans* nextPixelRows = nullptr;   // where the spans of this frame's pixels go, for the next clear
     CellRect depthClear;

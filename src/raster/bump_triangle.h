@@ -34,14 +34,14 @@ constexpr std::int32_t WidenedDifference(std::int16_t aP, std::int16_t aQ)
 // exactly by integer additions.
 struct MapCoordStep {
     struct Divisor {
-        std::int32_t whole = 1;
+        TruncatingStep::Divisor whole;
         float single = 1.0f;
-        float factor = 255.0f; // 255 * (1 / whole), both rounded to single precision
+        float factor = 255.0f; // 255 * (1 / d), both rounded to single precision
     };
     static Divisor MakeDivisor(std::int32_t d)
     {
         const float single = ToFloat(d);
-        return {d, single, 255.0f * (1.0f / single)};
+        return {TruncatingStep::MakeDivisor(d), single, 255.0f * (1.0f / single)};
     }
     static Fixed8 Edge(int attribute, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 
+#include "math/exact_division.h"
 #include "math/rounding.h"
 #include "raster/frame_buffers.h"
 #include "raster/row_range.h"
@@ -55,14 +56,14 @@ constexpr Fixed8 WrapMul(Fixed8 a, std::int32_t k)
 // negative and is divided as it is. A step rule receives the attribute's index, so that one rule can step
 // some attributes otherwise than others; this one steps all alike.
 struct TruncatingStep {
-    using Divisor = std::int32_t; // made once per edge or span, used for each attribute
-    static Divisor MakeDivisor(std::int32_t d) { return d; }
+    using Divisor = ExactDivisor; // made once per edge or span, used for each attribute
+    static Divisor MakeDivisor(std::int32_t d) { return MakeExactDivisor(d); }
     static Fixed8 Edge(int /*attribute*/, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         const std::int32_t diff = static_cast<std::int16_t>(aQ - aP);
-        return TruncDiv(diff * 256, dy); // |diff * 256| <= 2^23
+        return DivideTruncating(diff * 256, dy); // |diff * 256| <= 2^23
     }
-    static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n) { return TruncDiv(diff, n); }
+    static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n) { return DivideTruncating(diff, n); }
     // Closed form of `rows` additions of step; exact, as integer recurrences are.
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
@@ -268,6 +269,8 @@ struct XStepSelect<F> {
 };
 template <class F> using XStepOf = typename XStepSelect<F>::Type;
 
+// The set-up of a face is inlined into its filler whole: a call per edge or row costs more than its work on
+// the small faces of dense meshes.
 namespace engine_detail {
 
 template <class F> struct Side {
@@ -283,7 +286,7 @@ template <class F> struct Edge {
 
 template <class F> using Vertex = typename TriangleOf<F>::Vertex;
 
-template <class F> Edge<F> MakeEdge(const Vertex<F>& p, const Vertex<F>& q)
+template <class F> [[gnu::always_inline]] inline Edge<F> MakeEdge(const Vertex<F>& p, const Vertex<F>& q)
 {
     Edge<F> e;
     e.dy = static_cast<std::int16_t>(q.p.y - p.p.y);
@@ -298,7 +301,7 @@ template <class F> Edge<F> MakeEdge(const Vertex<F>& p, const Vertex<F>& q)
 }
 
 // The side at `rows` rows below vertex v along edge e.
-template <class F> Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int32_t rows)
+template <class F> [[gnu::always_inline]] inline Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int32_t rows)
 {
     Side<F> s;
     s.x = XStepOf<F>::Advance(v.p.x * 256, e.dx, rows);
@@ -307,7 +310,7 @@ template <class F> Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int
     return s;
 }
 
-template <class F> void StepSide(Side<F>& s, const Edge<F>& e)
+template <class F> [[gnu::always_inline]] inline void StepSide(Side<F>& s, const Edge<F>& e)
 {
     s.x = XStepOf<F>::Advance(s.x, e.dx, 1);
     for (int i = 0; i < F::ATTRS; ++i)
@@ -316,7 +319,7 @@ template <class F> void StepSide(Side<F>& s, const Edge<F>& e)
 
 // The span rules for one row between two sides; the row lies inside the frame.
 template <class F, class Span>
-inline void DrawRow(std::int32_t row, const Side<F>& sideA, const Side<F>& sideB,
+[[gnu::always_inline]] inline void DrawRow(std::int32_t row, const Side<F>& sideA, const Side<F>& sideB,
                     const typename F::Constants& k, FrameBuffers& buffers)
 {
     const std::int32_t xA = sideA.x >> 8;
@@ -365,7 +368,7 @@ inline void DrawRow(std::int32_t row, const Side<F>& sideA, const Side<F>& sideB
 // Rows [yFrom, yTo) of one part, clipped to the frame and the band; each side given by its start vertex
 // and edge, with its start row.
 template <class F, class Span>
-inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const Vertex<F>& longStart,
+[[gnu::always_inline]] inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const Vertex<F>& longStart,
                      const Edge<F>& longEdge, std::int32_t longRow0, const Vertex<F>& shortStart,
                      const Edge<F>& shortEdge, std::int32_t shortRow0, const typename F::Constants& k,
                      FrameBuffers& buffers)

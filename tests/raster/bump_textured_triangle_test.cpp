@@ -43,7 +43,7 @@ TEST(BumpTexturedStep, SpanStepsRoundTheDepthToo)
     EXPECT_EQ(BumpTexturedStep::Span(0, 640, n), 1);
     EXPECT_EQ(BumpTexturedStep::Span(0, -768, n), -2);
     EXPECT_EQ(BumpTexturedStep::Span(5, 1280, n), 2); // 2.5 to even
-    EXPECT_EQ(TruncatingStep::Span(0, 768, 512), 1);
+    EXPECT_EQ(TruncatingStep::Span(0, 768, TruncatingStep::MakeDivisor(512)), 1);
 }
 
 class BumpTexturedGolden : public test::MappedFiller {
