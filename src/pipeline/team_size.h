@@ -15,7 +15,7 @@ inline constexpr int TEAM_STEPS = 10;
 // a neighbour already timed as clearly slower only every TEAM_SLOW_PROBE_FRAMES, since a probe that wakes
 // sleeping workers costs more than a small frame.
 inline constexpr int TEAM_PROBE_FRAMES = 16;
-inline constexpr int TEAM_SLOW_PROBE_FRAMES = 256;
+inline constexpr int TEAM_SLOW_PROBE_FRAMES = 64;
 
 struct TeamChooser {
     std::array<float, TEAM_STEPS> seconds{}; // smoothed frame time per size; 0: not timed yet
@@ -38,14 +38,16 @@ constexpr int TeamSizeOf(int step, int poolSize)
     return step + 1 >= TeamSteps(poolSize) ? poolSize : 1 << step;
 }
 
-// The size step of the next frame. A new workload times every size once, from the whole pool down (the
-// workers are awake by then), and then takes the fastest.
+// The size step of the next frame. A new workload's first frame wakes the workers and fills the caches on
+// the whole pool, untimed; then every size is timed once, from the whole pool down, and the fastest taken.
 inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t workload)
 {
     const int steps = TeamSteps(poolSize);
     if (chooser.current < 0 || chooser.current >= steps || workload != chooser.workload)
         chooser = TeamChooser{.current = steps - 1, .workload = workload};
-    const int frame = chooser.frames++;
+    const int frame = chooser.frames++ - 1;
+    if (frame < 0)
+        return steps - 1;
     if (frame < steps)
         return steps - 1 - frame;
     if (frame % TEAM_PROBE_FRAMES != 0)
@@ -64,8 +66,8 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
 // Keeps the time a frame of size `step` took, and moves the choice to the fastest size timed.
 inline void RecordTeamTime(TeamChooser& chooser, int step, float seconds)
 {
-    if (step < 0 || step >= TEAM_STEPS || !(seconds >= 0.0f))
-        return;
+    if (step < 0 || step >= TEAM_STEPS || !(seconds >= 0.0f) || chooser.frames <= 1)
+        return; // the warming frame
     // Smoothed, with a frame that another process held up counted as at most twice the time kept, so that
     // one such frame does not move the choice.
     float& kept = chooser.seconds[step];

@@ -46,19 +46,20 @@ std::vector<int> RunFrames(TeamChooser& chooser, int pool, std::uint64_t workloa
     return taken;
 }
 
-TEST(TeamSize, ANewWorkloadTimesEverySizeFromTheWholePoolDownThenKeepsTheFastest)
+TEST(TeamSize, ANewWorkloadWarmsThenTimesEverySizeFromTheWholePoolDownThenKeepsTheFastest)
 {
     TeamChooser chooser;
     // pool 15: sizes 1, 2, 4, 8, 15; size 2 is fastest
     const std::vector<float> seconds = {4e-5f, 3e-5f, 5e-5f, 6e-5f, 7e-5f};
-    const std::vector<int> taken = RunFrames(chooser, 15, 1, 5 + TEAM_SLOW_PROBE_FRAMES * 2, seconds);
-    EXPECT_EQ(std::vector<int>(taken.begin(), taken.begin() + 5), (std::vector<int>{4, 3, 2, 1, 0}));
+    const std::vector<int> taken = RunFrames(chooser, 15, 1, 6 + TEAM_SLOW_PROBE_FRAMES * 2, seconds);
+    // the first frame only warms the whole pool and is not timed
+    EXPECT_EQ(std::vector<int>(taken.begin(), taken.begin() + 6), (std::vector<int>{4, 4, 3, 2, 1, 0}));
     EXPECT_EQ(chooser.current, 1);
     int probes = 0;
-    for (std::size_t f = 5; f < taken.size(); ++f) {
+    for (std::size_t f = 6; f < taken.size(); ++f) {
         if (taken[f] != 1) {
             ++probes;
-            EXPECT_EQ(f % TEAM_PROBE_FRAMES, 0u) << "frame " << f;
+            EXPECT_EQ((f - 1) % TEAM_PROBE_FRAMES, 0u) << "frame " << f;
             EXPECT_TRUE(taken[f] == 0 || taken[f] == 2) << "a probe goes to a neighbour, frame " << f;
         }
     }
@@ -70,7 +71,7 @@ TEST(TeamSize, TheChoiceFollowsTheWorkAndRestartsForAnotherWorkload)
 {
     TeamChooser chooser;
     // At first one thread is fastest; then the frame grows and the whole pool of 4 pays.
-    RunFrames(chooser, 4, 7, 3, {1e-5f, 2e-5f, 3e-5f});
+    RunFrames(chooser, 4, 7, 4, {1e-5f, 2e-5f, 3e-5f});
     EXPECT_EQ(chooser.current, 0);
     RunFrames(chooser, 4, 7, TEAM_SLOW_PROBE_FRAMES * 4, {9e-4f, 5e-4f, 3e-4f});
     EXPECT_EQ(chooser.current, 2);
@@ -82,7 +83,7 @@ TEST(TeamSize, TheChoiceFollowsTheWorkAndRestartsForAnotherWorkload)
 TEST(TeamSize, OneSlowFrameDoesNotMoveTheChoice)
 {
     TeamChooser chooser;
-    RunFrames(chooser, 2, 1, 2, {1e-5f, 2e-5f});
+    RunFrames(chooser, 2, 1, 3, {1e-5f, 2e-5f});
     ASSERT_EQ(chooser.current, 0);
     RecordTeamTime(chooser, 0, 1.0f); // held up by another process
     EXPECT_EQ(chooser.current, 0);
