@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "app/model_file.h"
 #include "maps/height_map.h"
 #include "maps/lights.h"
 #include "maps/map_set.h"
@@ -22,6 +24,23 @@ inline constexpr const char* MODE_BENCH_NAMES[RENDER_MODE_COUNT] = {
     "Nodes",          "Flat",          "Gouraud",     "Environment", "Bump",           "Texture",
     "GouraudTexture", "DoubleTexture", "BumpTexture", "GouraudLine", "FlatFloatDepth", "EnvironmentLine",
     "TexturedLine",   "SimpleLine"};
+
+// A model file of the shared folder (relative to it, e.g. "3ds/hubble.3ds"), read into model as the viewer
+// reads it; false when the folder is not there or the file cannot be read.
+inline bool LoadSharedModel(const std::string& relative, ModelStore& model)
+{
+#ifdef QUORVEX_MODELS_DIR
+    ModelFileBuffer file;
+    if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/" + relative, file).ok)
+        return false;
+    ReadModel(file.kind, file.bytes.Span(), model);
+    return true;
+#else
+    (void)relative;
+    (void)model;
+    return false;
+#endif
+}
 
 // A latitude-longitude sphere of 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535
 // faces, all small at scale 300. Raw vertices, not yet scaled or given normals.

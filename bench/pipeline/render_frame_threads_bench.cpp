@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "../bench_meshes.h"
-#include "app/model_file.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -16,9 +15,7 @@ namespace {
 
 enum class Mesh { Emblem, Sphere, Hubble };
 
-#ifdef QUORVEX_MODELS_DIR
-const std::filesystem::path HUBBLE = std::filesystem::path(QUORVEX_MODELS_DIR) / "3ds/hubble.3ds";
-#endif
+constexpr const char* HUBBLE = "3ds/hubble.3ds"; // in the shared model folder
 
 bool LoadMesh(Mesh mesh, ModelStore& model)
 {
@@ -29,17 +26,10 @@ bool LoadMesh(Mesh mesh, ModelStore& model)
     case Mesh::Sphere:
         bench::LoadGridSphere(model);
         break;
-    case Mesh::Hubble: {
-#ifdef QUORVEX_MODELS_DIR
-        ModelFileBuffer file;
-        if (!ReadModelFile(HUBBLE.string(), file).ok)
+    case Mesh::Hubble:
+        if (!bench::LoadSharedModel(HUBBLE, model))
             return false;
-        ReadModel(file.kind, file.bytes.Span(), model);
         break;
-#else
-        return false;
-#endif
-    }
     }
     bench::PrepareStartMesh(model);
     return true;
@@ -83,7 +73,7 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     std::vector<std::pair<Mesh, const char*>> meshes = {{Mesh::Emblem, "Emblem"},
                                                         {Mesh::Sphere, "Sphere65535"}};
 #ifdef QUORVEX_MODELS_DIR
-    if (std::filesystem::exists(HUBBLE))
+    if (std::filesystem::exists(std::filesystem::path(QUORVEX_MODELS_DIR) / HUBBLE))
         meshes.push_back({Mesh::Hubble, "Hubble"});
 #endif
     for (const auto& [mesh, meshName] : meshes)

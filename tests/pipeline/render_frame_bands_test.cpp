@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../raster/frame_check.h"
-#include "app/model_file.h"
 #include "bench_meshes.h"
 #include "maps/mesh_change.h"
 #include "maps/textures.h"
@@ -53,17 +51,10 @@ bool LoadScene(TestMesh kind, ModelStore& model)
     case TestMesh::Sphere:
         bench::LoadGridSphere(model);
         break;
-    case TestMesh::RealModel: {
-#ifdef QUORVEX_MODELS_DIR
-        ModelFileBuffer file;
-        if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/3ds/soldier_ant.3ds", file).ok)
+    case TestMesh::RealModel:
+        if (!bench::LoadSharedModel("3ds/soldier_ant.3ds", model))
             return false;
-        ReadModel(file.kind, file.bytes.Span(), model);
         break;
-#else
-        return false;
-#endif
-    }
     }
     RunMeshChangeSequence(model, 0);
     return true;
