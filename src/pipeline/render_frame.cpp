@@ -99,7 +99,6 @@ struct ModePasses {
     CornerPass corners = nullptr;
     FacePass faces = nullptr;
     SpanPass pixelSpans = nullptr; // none: the next clear takes the corners' whole box
-    bool oneBand = false;    // the face pass draws every row whatever band it gets: the frame on one thread
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
@@ -706,10 +705,6 @@ BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
     BandLayout layout;
     if (job.model.faceCount == 0)
         return layout;
-    if (job.passes.oneBand) {
-        layout.count = 1;
-        return layout;
-    }
     const std::int32_t first = std::max(bounds.minY, 0);
     const std::int32_t end = bounds.maxY < FRAME_HEIGHT ? bounds.maxY + 1 : FRAME_HEIGHT;
     const std::int32_t height = end - first;
@@ -802,7 +797,7 @@ void DrawShare(FrameJob& job, int participant)
         FadeFrame(job.buffers.pixels.data(), 1);
     // A band clears its own rows just before it draws them, so that they are in its own cache; a frame
     // without bands of its own clears in shares at once.
-    const bool bandsClear = !job.passes.oneBand && job.model.faceCount > 0 && job.givenBands == nullptr;
+    const bool bandsClear = job.model.faceCount > 0 && job.givenBands == nullptr;
     if (!bandsClear)
         ClearShareOutside(job, 0, 0, participant);
 
@@ -1049,9 +1044,7 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
 {
     const std::int32_t depthValue = DepthClearOf(view.renderMode);
     const ModePasses passes = PassesFor(view.renderMode);
-    // A mode drawn as one band is drawn on this thread alone: the pool would only transform the vertices,
-    // and the one band would then fetch every result, and every cleared row, from the other cores.
-    int participants = passes.oneBand ? 1 : renderer.workers.participants;
+    int participants = renderer.workers.participants;
     // With the automatic bands the team is as large as the frames' times show pays.
     int step = -1;
     if (renderer.bandRows == 0 && participants > 1) {
