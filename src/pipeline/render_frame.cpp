@@ -71,6 +71,7 @@ struct CornerScratch {
     // The first and last row the corners of each group of FACE_GROUP faces reach, in stored order (every
     // rasterizer draws only between them); formed only when the frame has more than one band.
     std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
+    std::array<std::uint32_t, MAX_FACES> faceColours{}; // the flat modes' face colours, top byte set
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
     // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
@@ -93,12 +94,16 @@ CornerScratch& Scratch()
 using CornerPass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
                             std::size_t end);
 using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange);
+// Values per face, formed once per frame for the faces [first, end) after every corner is formed.
+using FaceValuePass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
+                               std::size_t end);
 // Widens the spans of the rows to hold every pixel the face pass may have written (the spans start empty).
 using SpanPass = void (*)(const ModelStore&, const CornerScratch&, RowSpans&);
 struct ModePasses {
     CornerPass corners = nullptr;
     FacePass faces = nullptr;
     SpanPass pixelSpans = nullptr; // none: the next clear takes the corners' whole box
+    FaceValuePass faceValues = nullptr;
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
 };
 
@@ -118,23 +123,17 @@ void PrefetchCorners(const CornerScratch& scratch, const FrameBuffers& buffers, 
     }
 }
 
-struct NothingAhead {
-    void operator()(const Face&) const {}
-};
-
 // Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band, and, given
-// the buffers, prefetches a few faces ahead their corner cells and what ahead(face) names. A band of the
-// whole frame takes every face untested (the group rows are formed only when there are several bands).
-template <class Draw, class Ahead = NothingAhead>
+// the buffers, prefetches a few faces ahead their corner cells. A band of the whole frame takes every face
+// untested (the group rows are formed only when there are several bands).
+template <class Draw>
 void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const FrameBuffers* buffers,
-                 RowRange rows, Draw&& draw, Ahead&& ahead = {})
+                 RowRange rows, Draw&& draw)
 {
     const std::size_t count = model.faceCount;
     const auto drawFace = [&](std::size_t f) {
         if (buffers != nullptr && f + PREFETCH_AHEAD < count) {
-            const Face& later = model.faces[f + PREFETCH_AHEAD];
-            PrefetchCorners(scratch, *buffers, later);
-            ahead(later);
+            PrefetchCorners(scratch, *buffers, model.faces[f + PREFETCH_AHEAD]);
         }
         draw(model.faces[f]);
     };
@@ -221,34 +220,37 @@ void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch,
     }
 }
 
-// Flat faces: corner points and depths, and one colour from the plain mean of the corners' rotated
-// normals (not normalised again, so differing normals read nearer the map's centre).
+// Flat faces: one colour each, from the plain mean of the corners' rotated normals (not normalised again,
+// so differing normals read nearer the map's centre). Formed once per face and frame, in a loop of their
+// own whose light-map reads overlap, rather than in the bands' face loops.
+void FlatFaceColours(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
+                     std::size_t end)
+{
+    for (std::size_t f = first; f < end; ++f) {
+        const auto [i0, i1, i2] = model.faces[f].v;
+        const LightMapCoord l = MeanLightMapCoord(model.transformedNormals[i0], model.transformedNormals[i1],
+                                                  model.transformedNormals[i2]);
+        scratch.faceColours[f] = maps.sphereLightMap.texels[LightMapElement(l)] | 0xFF000000u;
+    }
+}
+
+// Flat faces: corner points and depths, and the face's colour.
 template <class Vertex, class Fill>
-void DrawFlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+void DrawFlatFaces(const ModelStore& model, const CornerScratch& scratch,
                    const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
                    RowRange rows)
 {
-    const auto texel = [&](const Face& face) {
+    const Face* first = model.faces.data();
+    ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
-        const Float3& n0 = model.transformedNormals[i0];
-        const Float3& n1 = model.transformedNormals[i1];
-        const Float3& n2 = model.transformedNormals[i2];
-        return &maps.sphereLightMap.texels[LightMapElement(MeanLightMapCoord(n0, n1, n2))];
-    };
-    ForEachFace(
-        model, scratch, &buffers, rows,
-        [&](const Face& face) {
-            const auto [i0, i1, i2] = face.v;
-            fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {*texel(face) | 0xFF000000u}, rows);
-        },
-        // the light-map read misses the cache as often as the cells do
-        [&](const Face& face) { __builtin_prefetch(texel(face)); });
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {scratch.faceColours[&face - first]}, rows);
+    });
 }
 
-void FlatFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-               FrameBuffers& buffers, RowRange rows)
+void FlatFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
+               RowRange rows)
 {
-    DrawFlatFaces(model, maps, scratch, scratch.flat, ActiveKernels().flat, buffers, rows);
+    DrawFlatFaces(model, scratch, scratch.flat, ActiveKernels().flat, buffers, rows);
 }
 
 // Every face with its corners' values as formed, and the same constants.
@@ -360,11 +362,10 @@ void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch
     }
 }
 
-void FlatFloatDepthFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
+void FlatFloatDepthFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
                          FrameBuffers& buffers, RowRange rows)
 {
-    DrawFlatFaces(model, maps, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers,
-                  rows);
+    DrawFlatFaces(model, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
 }
 
 // Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
@@ -494,7 +495,7 @@ ModePasses PassesFor(RenderMode mode)
     case ModeNodes:
         return {.corners = NoCorners, .faces = NodeFaces, .pixelSpans = NodeSpans, .writesDepth = false};
     case ModeFlat:
-        return {FlatCorners, FlatFaces};
+        return {.corners = FlatCorners, .faces = FlatFaces, .faceValues = FlatFaceColours};
     case ModeGouraud:
         return {GouraudCorners, GouraudFaces};
     case ModeEnvironment:
@@ -512,7 +513,8 @@ ModePasses PassesFor(RenderMode mode)
     case ModeGouraudLine:
         return {GouraudCorners, GouraudLineFaces};
     case ModeFlatFloatDepth:
-        return {FlatFloatDepthCorners, FlatFloatDepthFaces};
+        return {
+            .corners = FlatFloatDepthCorners, .faces = FlatFloatDepthFaces, .faceValues = FlatFaceColours};
     case ModeEnvironmentLine:
         return {EnvironmentCorners, EnvironmentLineFaces};
     case ModeTexturedLine:
@@ -698,6 +700,17 @@ void FormGroupRows(FrameJob& job, Share groups)
     }
 }
 
+// The per-face work before the bands for the face groups [groups.first, groups.end): their rows when the
+// frame has several bands, and the mode's face values.
+void PrepareFaceGroups(FrameJob& job, Share groups, bool banded)
+{
+    if (banded)
+        FormGroupRows(job, groups);
+    if (job.passes.faceValues != nullptr)
+        job.passes.faceValues(job.model, job.maps, job.scratch, groups.first * FACE_GROUP,
+                              std::min<std::size_t>(groups.end * FACE_GROUP, job.model.faceCount));
+}
+
 // Bands of equal height (or of the forced height) over the rows the corners reach: no rasterizer draws
 // outside them.
 BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
@@ -782,7 +795,7 @@ void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepE
 void DrawGivenBands(FrameJob& job)
 {
     const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
-    FormGroupRows(job, {0, groups});
+    PrepareFaceGroups(job, {0, groups}, true);
     for (const RowRange& band : *job.givenBands)
         job.passes.faces(job.model, job.maps, job.scratch, job.buffers, band);
 }
@@ -822,13 +835,15 @@ void DrawShare(FrameJob& job, int participant)
     // Rows that no band draws are cleared in shares; no band touches them.
     if (bandsClear)
         ClearShareOutside(job, layout.starts[0], layout.starts[layout.count], participant);
-    if (layout.count > 1) {
+    const bool banded = layout.count > 1;
+    if (banded || job.passes.faceValues != nullptr) {
         const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
-        FormGroupRows(job, ShareOf(groups, participants, participant, MIN_FACE_SHARE / FACE_GROUP));
+        PrepareFaceGroups(job, ShareOf(groups, participants, participant, MIN_FACE_SHARE / FACE_GROUP),
+                          banded);
         WaitForAll(job);
-        if (job.rowTimes != nullptr)
-            BalanceBands(layout, *job.rowTimes);
     }
+    if (banded && job.rowTimes != nullptr)
+        BalanceBands(layout, *job.rowTimes);
     if (participant == 0)
         job.layout = layout;
     // Bands are taken in order by whoever is free; each writes only its own rows.
