@@ -711,6 +711,12 @@ void PrepareFaceGroups(FrameJob& job, Share groups, bool banded)
                               std::min<std::size_t>(groups.end * FACE_GROUP, job.model.faceCount));
 }
 
+// The automatic bands' greatest height. Bands are taken by whoever is free, so with several bands to each
+// participant one that the system runs late (other processes share the cores) takes fewer of them and
+// the others wait less for it; more bands cost each a pass over the face groups, and the faces on their
+// borders are set up twice.
+constexpr std::int32_t MAX_BAND_ROWS = 20;
+
 // Bands of equal height (or of the forced height) over the rows the corners reach: no rasterizer draws
 // outside them.
 BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
@@ -723,8 +729,12 @@ BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
     const std::int32_t height = end - first;
     if (height <= 0)
         return layout;
-    const std::int32_t rows =
-        job.bandRows > 0 ? job.bandRows : (height + job.participants - 1) / job.participants;
+    std::int32_t rows = job.bandRows;
+    if (rows <= 0) {
+        rows = (height + job.participants - 1) / job.participants;
+        if (job.participants > 1)
+            rows = std::min(rows, MAX_BAND_ROWS);
+    }
     layout.count = (height + rows - 1) / rows;
     for (int b = 0; b < layout.count; ++b)
         layout.starts[b] = first + b * rows;
