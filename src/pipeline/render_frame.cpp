@@ -586,7 +586,7 @@ Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
     return {first, std::min(first + size, count)};
 }
 
-// Below these a share saves less than handing it to another thread costs.
+// Below these a share or a chunk taken by one thread saves less than handing it over costs.
 constexpr std::size_t MIN_VERTEX_SHARE = 1024;
 constexpr std::size_t MIN_FACE_SHARE = 2048;
 constexpr std::size_t MIN_CLEAR_ROWS = 16;
@@ -648,7 +648,19 @@ struct FrameJob {
     };
     std::array<Slot, MAX_THREADS> slots{}; // per participant, a cache line each
     std::atomic<int> nextBand{0};
+    std::atomic<std::size_t> nextVertices{0};
+    std::atomic<std::size_t> nextGroups{0};
 };
+
+// Calls work(share) for the chunks of `chunk` items of [0, count), each taken by whoever is free first, so
+// that a participant the system runs late takes fewer of them and the next barrier waits less for it.
+template <class Work>
+void TakeChunks(std::atomic<std::size_t>& next, std::size_t count, std::size_t chunk, Work&& work)
+{
+    for (std::size_t first = next.fetch_add(chunk, std::memory_order_relaxed); first < count;
+         first = next.fetch_add(chunk, std::memory_order_relaxed))
+        work(Share{first, std::min(first + chunk, count)});
+}
 
 void WaitForAll(FrameJob& job)
 {
@@ -813,8 +825,8 @@ void DrawGivenBands(FrameJob& job)
 void DrawShare(FrameJob& job, int participant)
 {
     const int participants = job.participants;
-    // The fade is one recurrence over the whole frame: the first participant takes it, and leaves its
-    // share of the vertices to the others.
+    // The fade is one recurrence over the whole frame: the first participant takes it, and the vertex
+    // chunks it has no time for go to the others.
     const bool fading = job.view.fadeTrails;
     if (fading && participant == 0)
         FadeFrame(job.buffers.pixels.data(), 1);
@@ -824,12 +836,11 @@ void DrawShare(FrameJob& job, int participant)
     if (!bandsClear)
         ClearShareOutside(job, 0, 0, participant);
 
-    const bool fadeAlone = fading && participants > 1;
-    Share vertices;
-    if (!(fadeAlone && participant == 0))
-        vertices = ShareOf(job.model.vertexCount, fadeAlone ? participants - 1 : participants,
-                           fadeAlone ? participant - 1 : participant, MIN_VERTEX_SHARE);
-    job.slots[participant].bounds = TransformVertices(job, vertices.first, vertices.end);
+    PointBounds own;
+    TakeChunks(job.nextVertices, job.model.vertexCount, MIN_VERTEX_SHARE, [&](Share vertices) {
+        own = Union(own, TransformVertices(job, vertices.first, vertices.end));
+    });
+    job.slots[participant].bounds = own;
     WaitForAll(job);
 
     if (job.givenBands != nullptr) {
@@ -848,8 +859,8 @@ void DrawShare(FrameJob& job, int participant)
     const bool banded = layout.count > 1;
     if (banded || job.passes.faceValues != nullptr) {
         const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
-        PrepareFaceGroups(job, ShareOf(groups, participants, participant, MIN_FACE_SHARE / FACE_GROUP),
-                          banded);
+        TakeChunks(job.nextGroups, groups, MIN_FACE_SHARE / FACE_GROUP,
+                   [&](Share share) { PrepareFaceGroups(job, share, banded); });
         WaitForAll(job);
     }
     if (banded && job.rowTimes != nullptr)
