@@ -52,8 +52,13 @@ template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
     }
 }
 
+// Every change that a sleeper may be waiting for is sequentially consistent, not merely a release: the
+// library's notify skips the wake-up when its own count of sleepers reads 0, and only a full fence between
+// the change and that read keeps a thread that is just going to sleep from missing both (seen as a frame
+// whose helpers all slept at a barrier, waiting for one that never woke for its job).
+
 // Hands the next job to helpers 1 .. participants - 1 only, each through its own word, so that the
-// others sleep on; the release publishes the job, the count of busy helpers and the barrier's count.
+// others sleep on; the store publishes the job, the count of busy helpers and the barrier's count.
 // Each word counts its helper's jobs from 1, skipping STOP_WORD, which tells the helper to stop.
 constexpr std::uint32_t STOP_WORD = 0xFFFFFFFFu;
 
@@ -67,7 +72,7 @@ void PostJob(WorkerPool& pool, int participants, bool stop)
             if (next == STOP_WORD)
                 next = 1;
         }
-        word.store(next, std::memory_order_release);
+        word.store(next, std::memory_order_seq_cst);
         word.notify_all();
     }
 }
@@ -80,7 +85,7 @@ void HelperLoop(WorkerPool& pool, int participant)
         if (seen == STOP_WORD)
             return;
         pool.job(pool.context, participant);
-        if (pool.busyHelpers.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (pool.busyHelpers.fetch_sub(1, std::memory_order_seq_cst) == 1)
             pool.busyHelpers.notify_all();
     }
 }
@@ -142,7 +147,7 @@ void WaitForAllWorkers(WorkerPool& pool)
     const std::uint32_t number = pool.barrierNumber.load(std::memory_order_acquire);
     if (pool.arrived.fetch_add(1, std::memory_order_acq_rel) == active - 1) {
         pool.arrived.store(0, std::memory_order_relaxed);
-        pool.barrierNumber.fetch_add(1, std::memory_order_release);
+        pool.barrierNumber.fetch_add(1, std::memory_order_seq_cst);
         pool.barrierNumber.notify_all();
         return;
     }

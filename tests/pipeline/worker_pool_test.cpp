@@ -1,5 +1,5 @@
 // The worker pool: every participant runs every job once, the barrier publishes what each wrote, and the
-// helpers come back from sleeping between jobs.
+// helpers come back from sleeping between jobs, also when a job comes just as they fall asleep.
 #include "pipeline/worker_pool.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,28 @@ TEST(WorkerPool, StopsHelpersThatNeverRan)
     for (int job = 0; job < 5; ++job)
         RunOnWorkers(pool, work, 2);
     EXPECT_EQ(runs, 10);
+}
+
+// Jobs that come just as the helpers stop spinning and go to sleep (pauses around the 200 us they spin,
+// with barriers inside the jobs): no helper may sleep through its job or a barrier's end (a lost wake-up
+// hangs here).
+TEST(WorkerPool, HelpersWakeForJobsPostedAsTheyFallAsleep)
+{
+    constexpr int PARTICIPANTS = 8, JOBS = 1500;
+    WorkerPool pool;
+    StartWorkerPool(pool, PARTICIPANTS);
+    std::atomic<int> runs{0};
+    auto work = [&](int p) {
+        runs.fetch_add(1, std::memory_order_relaxed);
+        if (p == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(190 + runs.load() % 25));
+        WaitForAllWorkers(pool);
+    };
+    for (int job = 0; job < JOBS; ++job) {
+        std::this_thread::sleep_for(std::chrono::microseconds(140 + job % 13 * 10));
+        RunOnWorkers(pool, work, PARTICIPANTS);
+    }
+    EXPECT_EQ(runs.load(), JOBS * PARTICIPANTS);
 }
 
 // Plain writes before the barrier, plain reads after it: every participant sees all the others' values
