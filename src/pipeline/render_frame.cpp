@@ -586,9 +586,9 @@ Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
     return {first, std::min(first + size, count)};
 }
 
-// Below these a share or a chunk taken by one thread saves less than handing it over costs.
-constexpr std::size_t MIN_VERTEX_SHARE = 1024;
-constexpr std::size_t MIN_FACE_SHARE = 2048;
+// Below these a chunk or a share of the clear saves less than handing it to another thread costs.
+constexpr std::size_t VERTEX_CHUNK = 1024;
+constexpr std::size_t FACE_GROUP_CHUNK = 2048 / FACE_GROUP;
 constexpr std::size_t MIN_CLEAR_ROWS = 16;
 
 // The screen points' extent, for the band layout and the next frame's clear.
@@ -647,7 +647,7 @@ struct FrameJob {
         PointBounds bounds;
     };
     std::array<Slot, MAX_THREADS> slots{}; // per participant, a cache line each
-    std::atomic<int> nextBand{0};
+    std::atomic<std::size_t> nextBand{0};
     std::atomic<std::size_t> nextVertices{0};
     std::atomic<std::size_t> nextGroups{0};
 };
@@ -837,7 +837,7 @@ void DrawShare(FrameJob& job, int participant)
         ClearShareOutside(job, 0, 0, participant);
 
     PointBounds own;
-    TakeChunks(job.nextVertices, job.model.vertexCount, MIN_VERTEX_SHARE, [&](Share vertices) {
+    TakeChunks(job.nextVertices, job.model.vertexCount, VERTEX_CHUNK, [&](Share vertices) {
         own = Union(own, TransformVertices(job, vertices.first, vertices.end));
     });
     job.slots[participant].bounds = own;
@@ -859,7 +859,7 @@ void DrawShare(FrameJob& job, int participant)
     const bool banded = layout.count > 1;
     if (banded || job.passes.faceValues != nullptr) {
         const std::size_t groups = (job.model.faceCount + FACE_GROUP - 1) / FACE_GROUP;
-        TakeChunks(job.nextGroups, groups, MIN_FACE_SHARE / FACE_GROUP,
+        TakeChunks(job.nextGroups, groups, FACE_GROUP_CHUNK,
                    [&](Share share) { PrepareFaceGroups(job, share, banded); });
         WaitForAll(job);
     }
@@ -868,8 +868,8 @@ void DrawShare(FrameJob& job, int participant)
     if (participant == 0)
         job.layout = layout;
     // Bands are taken in order by whoever is free; each writes only its own rows.
-    for (int b = job.nextBand.fetch_add(1, std::memory_order_relaxed); b < layout.count;
-         b = job.nextBand.fetch_add(1, std::memory_order_relaxed)) {
+    TakeChunks(job.nextBand, static_cast<std::size_t>(layout.count), 1, [&](Share band) {
+        const int b = static_cast<int>(band.first);
         const auto bandStart = std::chrono::steady_clock::now();
         if (bandsClear)
             ClearRows(job, layout.starts[b], layout.starts[b + 1]);
@@ -877,7 +877,7 @@ void DrawShare(FrameJob& job, int participant)
         if (job.rowTimes != nullptr)
             job.bandSeconds[b] =
                 std::chrono::duration<float>(std::chrono::steady_clock::now() - bandStart).count();
-    }
+    });
 }
 
 // What each row of the automatic bands took, half from this frame and half from the frames before.
