@@ -66,11 +66,15 @@ wait_gone_id() { # pattern id seconds
 
 # Presses KEY at the window until no visible window matches the pattern, at most TRIES times, waiting
 # SECONDS after each (a first Escape may only close the location bar's completion).
-dismiss() { # window pattern key tries seconds
-    for _ in $(seq "$4"); do
-        xdotool windowfocus --sync "$1" 2>/dev/null
-        xdotool key "$3"
-        wait_gone "$2" "$5" && return 0
+dismiss() { # pattern key tries seconds
+    local id
+    for _ in $(seq "$3"); do
+        # Found again on every try: the toolkit may have replaced the window, and a stale id takes no focus.
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -z "$id" ] && return 0
+        timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
+        xdotool key "$2" 2>/dev/null
+        wait_gone "$1" "$4" && return 0
     done
     return 1
 }
@@ -168,7 +172,7 @@ else
     xdotool windowfocus --sync "$DW"
     xdotool key ctrl+l
     xdotool type --delay 10 "$TMP/models/emb"
-    dismiss "$DW" '^Open$' Escape 5 1 || fail "cancel: the dialog is still up after five Escapes"
+    dismiss '^Open$' Escape 5 1 || fail "cancel: the dialog is still up after five Escapes"
     expect_exit_zero cancel "cancel"
     left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
     [ -z "$left" ] || fail "cancel: windows are left after the program ended: $left"
@@ -205,7 +209,7 @@ else
         fail "unreadable: no error box titled 'Error' after choosing $SOCKET"
     else
         wait_gone '^Open$' 5 || fail "unreadable: the dialog is still up under the error box"
-        dismiss "$EW" '^Error$' Return 3 2 || fail "unreadable: the error box is still up after three Returns"
+        dismiss '^Error$' Return 3 2 || fail "unreadable: the error box is still up after three Returns"
     fi
     expect_exit_zero unreadable "the error box dismissed"
     grep -qF "quorvex: $SOCKET: $READ_ERROR (" "$TMP/unreadable.err" ||
@@ -228,7 +232,7 @@ else
     if [ -z "$DW" ]; then
         fail "later: F2 into the model scene brought no dialog titled 'Open'"
     else
-        dismiss "$DW" '^Open$' Escape 3 1 || fail "later: the dialog is still up after three Escapes"
+        dismiss '^Open$' Escape 3 1 || fail "later: the dialog is still up after three Escapes"
         sleep 0.5
         kill -0 "$APP_PID" 2>/dev/null || fail "later: cancel ended the program"
         # Round the five scenes to the model scene again, and choose the file this time.
