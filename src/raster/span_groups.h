@@ -18,6 +18,9 @@ template <Filler F, class Shade, class L> struct GroupSpan {
     using V = typename L::V;
     static constexpr std::int32_t N = L::COUNT;
     static constexpr bool MASKED_TAIL = requires { L::MaskedTail; };
+    // Faces narrower than two groups go to the reference engine whole (measured faster on dense meshes,
+    // where most faces are a few pixels wide).
+    static constexpr std::int32_t NARROW_FACE = 2 * N;
 
     // Whether any pixel passes the depth test; s holds only the depth. Stops at the first passing group.
     // Only where it spares divisions: with the depth alone, the drawing loop rejects as fast.

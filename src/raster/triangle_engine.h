@@ -398,6 +398,15 @@ template <Filler F, class Span = ReferenceSpan<F>>
 void FillTriangle(FrameBuffers& buffers, const TriangleOf<F>& tri, const typename F::Constants& k,
                   RowRange rows = {})
 {
+    // A span may leave faces narrower than its NARROW_FACE columns to the one-pixel span: none of their
+    // spans holds the groups that repay its set-up, and the reference engine around it is leaner.
+    if constexpr (requires { Span::NARROW_FACE; }) {
+        const std::int32_t x0 = tri.v[0].p.x, x1 = tri.v[1].p.x, x2 = tri.v[2].p.x;
+        if (std::max({x0, x1, x2}) - std::min({x0, x1, x2}) < Span::NARROW_FACE) {
+            FillTriangle<F, ReferenceSpan<F>>(buffers, tri, k, rows);
+            return;
+        }
+    }
     if constexpr (requires { F::Accepts(tri); }) {
         if (!F::Accepts(tri))
             return;
