@@ -72,6 +72,7 @@ struct CornerScratch {
     // rasterizer draws only between them); formed only when the frame has more than one band.
     std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
     std::array<std::uint32_t, MAX_FACES> faceColours{}; // the flat modes' face colours, top byte set
+    std::array<std::uint32_t, MAX_VERTICES> cornerColours{}; // the Gouraud modes' sphere-map texels
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
     // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
@@ -220,6 +221,26 @@ void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch,
     }
 }
 
+// Replaces each of the elements by the sphere-map texel there, with `set` or-ed in. The map is larger than
+// the second-level cache: in a loop of their own the reads overlap, where one among a vertex's or a face's
+// other work stalls that work until it arrives.
+void ReadSphereMap(const MapSet& maps, std::uint32_t* elements, std::size_t count, std::uint32_t set)
+{
+    const std::uint32_t* texels = maps.sphereLightMap.texels.data();
+    for (std::size_t i = 0; i < count; ++i)
+        elements[i] = texels[elements[i]] | set;
+}
+
+// The sphere-map texels at the rotated normals of vertices first .. end - 1, into scratch.cornerColours.
+void CornerColours(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
+                   std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i)
+        scratch.cornerColours[i] =
+            static_cast<std::uint32_t>(LightMapElement(LightMapCoordOf(model.transformedNormals[i])));
+    ReadSphereMap(maps, scratch.cornerColours.data() + first, end - first, 0);
+}
+
 // Flat faces: one colour each, from the plain mean of the corners' rotated normals (not normalised again,
 // so differing normals read nearer the map's centre). Formed once per face and frame, in a loop of their
 // own whose light-map reads overlap, rather than in the bands' face loops.
@@ -230,8 +251,9 @@ void FlatFaceColours(const ModelStore& model, const MapSet& maps, CornerScratch&
         const auto [i0, i1, i2] = model.faces[f].v;
         const LightMapCoord l = MeanLightMapCoord(model.transformedNormals[i0], model.transformedNormals[i1],
                                                   model.transformedNormals[i2]);
-        scratch.faceColours[f] = maps.sphereLightMap.texels[LightMapElement(l)] | 0xFF000000u;
+        scratch.faceColours[f] = static_cast<std::uint32_t>(LightMapElement(l));
     }
+    ReadSphereMap(maps, scratch.faceColours.data() + first, end - first, 0xFF000000u);
 }
 
 // Flat faces: corner points and depths, and the face's colour.
@@ -265,11 +287,6 @@ void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
     });
 }
 
-// A corner's colour: the sphere-map texel at its rotated normal.
-std::uint32_t CornerColour(const MapSet& maps, const Float3& normal)
-{
-    return maps.sphereLightMap.texels[LightMapElement(LightMapCoordOf(normal))];
-}
 std::int16_t Channel(std::uint32_t texel, int shift)
 {
     return static_cast<std::int16_t>(texel >> shift & 0xFF);
@@ -278,9 +295,10 @@ std::int16_t Channel(std::uint32_t texel, int shift)
 void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
                     std::size_t end)
 {
+    CornerColours(model, maps, scratch, first, end);
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        const std::uint32_t texel = scratch.cornerColours[i];
         scratch.gouraud[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
                                                Channel(texel, 8), Channel(texel, 0));
     }
@@ -335,9 +353,10 @@ void TextureFaces(const ModelStore& model, const MapSet& maps, const CornerScrat
 void GouraudTextureCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch,
                            std::size_t first, std::size_t end)
 {
+    CornerColours(model, maps, scratch, first, end);
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        const std::uint32_t texel = CornerColour(maps, model.transformedNormals[i]);
+        const std::uint32_t texel = scratch.cornerColours[i];
         const TexCoord t = model.texCoords[i];
         scratch.gouraudTextured[i] =
             MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
