@@ -16,11 +16,19 @@ inline constexpr int TEAM_STEPS = 10;
 // sleeping workers costs more than a small frame.
 inline constexpr int TEAM_PROBE_FRAMES = 16;
 inline constexpr int TEAM_SLOW_PROBE_FRAMES = 64;
+// Every this many frames the probe goes to each other size in turn, timed afresh: the times need not fall
+// and rise once across the sizes (one thread can beat two to eight, which wake workers, and lose to the
+// whole pool), and a size timed slow once, beyond both neighbours of the choice, would not be tried again.
+// Not a size timed more than TEAM_SWEEP_LIMIT times slower: one thread drawing a frame meant for fifteen
+// would stall the view each time.
+inline constexpr int TEAM_SWEEP_FRAMES = 256;
+inline constexpr float TEAM_SWEEP_LIMIT = 4.0f;
 
 struct TeamChooser {
     std::array<float, TEAM_STEPS> seconds{}; // smoothed frame time per size; 0: not timed yet
     int current = -1;                        // the size frames take; -1: nothing chosen yet
     int frames = 0;
+    int sweep = -1;             // a size probed by the sweep: its next time replaces the kept one
     std::uint64_t workload = 0; // what the times belong to: mode and mesh
 };
 
@@ -52,6 +60,15 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
         return steps - 1 - frame;
     if (frame % TEAM_PROBE_FRAMES != 0)
         return chooser.current;
+    if (frame % TEAM_SWEEP_FRAMES == 0 && steps > 2) {
+        // the sizes but the current one, one a sweep
+        const int turn = (frame / TEAM_SWEEP_FRAMES) % (steps - 1);
+        const int size = turn < chooser.current ? turn : turn + 1;
+        if (chooser.seconds[size] > TEAM_SWEEP_LIMIT * chooser.seconds[chooser.current])
+            return chooser.current;
+        chooser.sweep = size;
+        return size;
+    }
     // Probes go below and above in turn; at an end, the one neighbour there is.
     const bool below = (frame / TEAM_PROBE_FRAMES) % 2 == 1;
     int probe = chooser.current + (below ? -1 : 1);
@@ -71,7 +88,11 @@ inline void RecordTeamTime(TeamChooser& chooser, int step, float seconds)
     // Smoothed, with a frame that another process held up counted as at most twice the time kept, so that
     // one such frame does not move the choice.
     float& kept = chooser.seconds[step];
-    kept = kept > 0.0f ? 0.75f * kept + 0.25f * std::min(seconds, 2.0f * kept) : seconds;
+    if (step == chooser.sweep)
+        kept = seconds; // not smoothed with a reading that may be long out of date
+    else
+        kept = kept > 0.0f ? 0.75f * kept + 0.25f * std::min(seconds, 2.0f * kept) : seconds;
+    chooser.sweep = -1;
     int best = chooser.current >= 0 ? chooser.current : step;
     for (int s = 0; s < TEAM_STEPS; ++s)
         if (chooser.seconds[s] > 0.0f && chooser.seconds[s] < chooser.seconds[best])

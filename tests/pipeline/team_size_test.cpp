@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quorvex {
@@ -78,6 +79,39 @@ TEST(TeamSize, TheChoiceFollowsTheWorkAndRestartsForAnotherWorkload)
     // Another mode or mesh: every size is timed again, starting with the whole pool.
     EXPECT_EQ(ChooseTeamStep(chooser, 4, 8), 2);
     EXPECT_EQ(chooser.seconds[0], 0.0f);
+}
+
+// One thread is fastest, but its one timing was held up; the sizes around the choice are slower, so only
+// the sweep over every size finds it again.
+TEST(TeamSize, TheSweepFindsAFasterSizeBeyondTheNeighbours)
+{
+    TeamChooser chooser;
+    const std::vector<float> held = {9e-5f, 5e-5f, 4e-5f, 3e-5f, 6e-5f};
+    const std::vector<float> truth = {1e-5f, 5e-5f, 4e-5f, 3e-5f, 6e-5f};
+    RunFrames(chooser, 15, 1, 6, held);
+    ASSERT_EQ(chooser.current, 3);
+    // up to the first sweep the probes go only to sizes 4 and 15
+    const std::vector<int> before = RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES - 6, truth);
+    for (int step : before)
+        EXPECT_TRUE(step >= 2 && step <= 4) << step;
+    EXPECT_EQ(chooser.current, 3);
+    RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES * 4, truth);
+    EXPECT_EQ(chooser.current, 0);
+    // once found, the frames take it, but for their probes
+    const std::vector<int> settled = RunFrames(chooser, 15, 1, TEAM_PROBE_FRAMES * 4, truth);
+    EXPECT_GE(std::count(settled.begin(), settled.end(), 0), TEAM_PROBE_FRAMES * 4 - 4);
+}
+
+// A size far slower than the choice is not swept: on a large mesh one thread would stall the view.
+TEST(TeamSize, TheSweepSkipsSizesFarSlowerThanTheChoice)
+{
+    TeamChooser chooser;
+    const std::vector<float> seconds = {7e-3f, 5e-3f, 3e-3f, 2e-3f, 1e-3f};
+    const std::vector<int> taken = RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES * 8, seconds);
+    ASSERT_EQ(chooser.current, 4);
+    EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 0), 0);
+    EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 1), 0);
+    EXPECT_GT(std::count(taken.begin() + 6, taken.end(), 2), 0); // 3x: swept
 }
 
 TEST(TeamSize, OneSlowFrameDoesNotMoveTheChoice)
