@@ -742,11 +742,12 @@ void PrepareFaceGroups(FrameJob& job, Share groups, bool banded)
                               std::min<std::size_t>(groups.end * FACE_GROUP, job.model.faceCount));
 }
 
-// The automatic bands' greatest height. Bands are taken by whoever is free, so with several bands to each
+// The automatic bands per participant. Bands are taken by whoever is free, so with more than one to each
 // participant one that the system runs late (other processes share the cores) takes fewer of them and
-// the others wait less for it; more bands cost each a pass over the face groups, and the faces on their
-// borders are set up twice.
-constexpr std::int32_t MAX_BAND_ROWS = 20;
+// the others wait less for it; each band costs a pass over the face groups, and the faces on its borders
+// are set up twice. Two measured 10-17% faster than bands of at most 20 rows on 65k faces from 2 to 8
+// threads (plain lines 5% slower), and the same on the emblem and on all 15 threads.
+constexpr std::int32_t BANDS_PER_PARTICIPANT = 2;
 
 // Bands of equal height (or of the forced height) over the rows the corners reach: no rasterizer draws
 // outside them.
@@ -762,9 +763,8 @@ BandLayout LayoutOf(const FrameJob& job, const PointBounds& bounds)
         return layout;
     std::int32_t rows = job.bandRows;
     if (rows <= 0) {
-        rows = (height + job.participants - 1) / job.participants;
-        if (job.participants > 1)
-            rows = std::min(rows, MAX_BAND_ROWS);
+        const std::int32_t bands = job.participants > 1 ? BANDS_PER_PARTICIPANT * job.participants : 1;
+        rows = (height + bands - 1) / bands;
     }
     layout.count = (height + rows - 1) / rows;
     for (int b = 0; b < layout.count; ++b)
