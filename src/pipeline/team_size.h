@@ -19,10 +19,11 @@ inline constexpr int TEAM_SLOW_PROBE_FRAMES = 64;
 // Every this many frames the probe goes to each other size in turn, timed afresh: the times need not fall
 // and rise once across the sizes (one thread can beat two to eight, which wake workers, and lose to the
 // whole pool), and a size timed slow once, beyond both neighbours of the choice, would not be tried again.
-// Not a size timed more than TEAM_SWEEP_LIMIT times slower: one thread drawing a frame meant for fifteen
-// would stall the view each time.
+// Not a size whose frames were timed more than TEAM_SWEEP_LIMIT seconds longer: one thread drawing a frame
+// meant for fifteen would stall the view each time. A small frame's sizes all lie within it, however
+// slow one reading of them was.
 inline constexpr int TEAM_SWEEP_FRAMES = 256;
-inline constexpr float TEAM_SWEEP_LIMIT = 4.0f;
+inline constexpr float TEAM_SWEEP_LIMIT = 0.002f;
 
 struct TeamChooser {
     std::array<float, TEAM_STEPS> seconds{}; // smoothed frame time per size; 0: not timed yet
@@ -64,7 +65,7 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
         // the sizes but the current one, one a sweep
         const int turn = (frame / TEAM_SWEEP_FRAMES) % (steps - 1);
         const int size = turn < chooser.current ? turn : turn + 1;
-        if (chooser.seconds[size] > TEAM_SWEEP_LIMIT * chooser.seconds[chooser.current])
+        if (chooser.seconds[size] > chooser.seconds[chooser.current] + TEAM_SWEEP_LIMIT)
             return chooser.current;
         chooser.sweep = size;
         return size;

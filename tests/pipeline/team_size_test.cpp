@@ -102,16 +102,23 @@ TEST(TeamSize, TheSweepFindsAFasterSizeBeyondTheNeighbours)
     EXPECT_GE(std::count(settled.begin(), settled.end(), 0), TEAM_PROBE_FRAMES * 4 - 4);
 }
 
-// A size far slower than the choice is not swept: on a large mesh one thread would stall the view.
+// A size whose frames take far longer than the choice's is not swept: on a large mesh one thread would
+// stall the view. On a small frame every size is, however many times slower it was timed.
 TEST(TeamSize, TheSweepSkipsSizesFarSlowerThanTheChoice)
 {
     TeamChooser chooser;
-    const std::vector<float> seconds = {7e-3f, 5e-3f, 3e-3f, 2e-3f, 1e-3f};
+    const std::vector<float> seconds = {7e-3f, 5e-3f, 2.5e-3f, 2e-3f, 1e-3f};
     const std::vector<int> taken = RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES * 8, seconds);
     ASSERT_EQ(chooser.current, 4);
     EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 0), 0);
     EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 1), 0);
-    EXPECT_GT(std::count(taken.begin() + 6, taken.end(), 2), 0); // 3x: swept
+    EXPECT_GT(std::count(taken.begin() + 6, taken.end(), 2), 0); // 1.5 ms longer: swept
+
+    TeamChooser small;
+    const std::vector<float> tiny = {9e-4f, 5e-4f, 3e-4f, 2e-4f, 1e-4f};
+    const std::vector<int> smallTaken = RunFrames(small, 15, 1, TEAM_SWEEP_FRAMES * 8, tiny);
+    ASSERT_EQ(small.current, 4);
+    EXPECT_GT(std::count(smallTaken.begin() + 6, smallTaken.end(), 0), 0); // 9 times slower: swept
 }
 
 TEST(TeamSize, OneSlowFrameDoesNotMoveTheChoice)
