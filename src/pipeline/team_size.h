@@ -19,9 +19,9 @@ inline constexpr int TEAM_SLOW_PROBE_FRAMES = 64;
 // Every this many frames the probe goes to each other size in turn, timed afresh: the times need not fall
 // and rise once across the sizes (one thread can beat two to eight, which wake workers, and lose to the
 // whole pool), and a size timed slow once, beyond both neighbours of the choice, would not be tried again.
-// Not a size whose frames were timed more than TEAM_SWEEP_LIMIT seconds longer: one thread drawing a frame
-// meant for fifteen would stall the view each time. A small frame's sizes all lie within it, however
-// slow one reading of them was.
+// Not a size whose frames would take over TEAM_SWEEP_LIMIT seconds longer than the choice's if the work
+// divided evenly among the threads: one thread drawing a frame meant for fifteen would stall the view
+// each time. Judged from the sizes, not from a kept reading, which one held-up frame may have spoilt.
 inline constexpr int TEAM_SWEEP_FRAMES = 256;
 inline constexpr float TEAM_SWEEP_LIMIT = 0.002f;
 
@@ -65,7 +65,10 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
         // the sizes but the current one, one a sweep
         const int turn = (frame / TEAM_SWEEP_FRAMES) % (steps - 1);
         const int size = turn < chooser.current ? turn : turn + 1;
-        if (chooser.seconds[size] > chooser.seconds[chooser.current] + TEAM_SWEEP_LIMIT)
+        const float now = chooser.seconds[chooser.current];
+        const float even = now * static_cast<float>(TeamSizeOf(chooser.current, poolSize)) /
+                           static_cast<float>(TeamSizeOf(size, poolSize));
+        if (even > now + TEAM_SWEEP_LIMIT)
             return chooser.current;
         chooser.sweep = size;
         return size;

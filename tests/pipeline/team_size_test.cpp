@@ -102,23 +102,25 @@ TEST(TeamSize, TheSweepFindsAFasterSizeBeyondTheNeighbours)
     EXPECT_GE(std::count(settled.begin(), settled.end(), 0), TEAM_PROBE_FRAMES * 4 - 4);
 }
 
-// A size whose frames take far longer than the choice's is not swept: on a large mesh one thread would
-// stall the view. On a small frame every size is, however many times slower it was timed.
+// A size that would take far longer than the choice, were the work divided evenly, is not swept: on a
+// large mesh one thread would stall the view. On a small frame every size is, however slow it was timed.
 TEST(TeamSize, TheSweepSkipsSizesFarSlowerThanTheChoice)
 {
     TeamChooser chooser;
+    // 1 ms on 15 threads: 8 threads would take 1.9 ms, 4 threads 3.75 ms
     const std::vector<float> seconds = {7e-3f, 5e-3f, 2.5e-3f, 2e-3f, 1e-3f};
     const std::vector<int> taken = RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES * 8, seconds);
     ASSERT_EQ(chooser.current, 4);
-    EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 0), 0);
-    EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), 1), 0);
-    EXPECT_GT(std::count(taken.begin() + 6, taken.end(), 2), 0); // 1.5 ms longer: swept
+    for (int step : {0, 1, 2})
+        EXPECT_EQ(std::count(taken.begin() + 6, taken.end(), step), 0) << step;
+    EXPECT_GT(std::count(taken.begin() + 6, taken.end(), 3), 0); // the neighbour
 
     TeamChooser small;
-    const std::vector<float> tiny = {9e-4f, 5e-4f, 3e-4f, 2e-4f, 1e-4f};
+    // 0.1 ms on 15 threads; one thread's reading spoilt
+    const std::vector<float> tiny = {9e-3f, 5e-4f, 3e-4f, 2e-4f, 1e-4f};
     const std::vector<int> smallTaken = RunFrames(small, 15, 1, TEAM_SWEEP_FRAMES * 8, tiny);
     ASSERT_EQ(small.current, 4);
-    EXPECT_GT(std::count(smallTaken.begin() + 6, smallTaken.end(), 0), 0); // 9 times slower: swept
+    EXPECT_GT(std::count(smallTaken.begin() + 6, smallTaken.end(), 0), 0);
 }
 
 TEST(TeamSize, OneSlowFrameDoesNotMoveTheChoice)
