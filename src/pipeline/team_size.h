@@ -62,7 +62,7 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
     if (frame % TEAM_PROBE_FRAMES != 0)
         return chooser.current;
     if (frame % TEAM_SWEEP_FRAMES == 0 && steps > 2) {
-        // the sizes but the current one, one a sweep
+        // one of the sizes other than the current, in turn
         const int turn = (frame / TEAM_SWEEP_FRAMES) % (steps - 1);
         const int size = turn < chooser.current ? turn : turn + 1;
         const float now = chooser.seconds[chooser.current];
