@@ -14,7 +14,7 @@ require_tools() {
     local tool
     for tool in "$@"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "skipped: $tool is not installed (scripts/install-deps installs it)"
+            echo "skipped: $tool is not installed (scripts/install-deps --test installs it)"
             exit 0
         fi
     done
