@@ -33,7 +33,7 @@ constexpr std::uint64_t MAX_EVENT_SCRIPT_BYTES = 16u << 20;
 // The described text, and after it why, for the terminal and the logs.
 void ReportUnreadable(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "quorvex: %s: %s (%s)\n", path.c_str(), MODEL_READ_ERROR, reason.c_str());
+    std::fprintf(stderr, "quorvex: %s\n", UnreadableText(path, reason).c_str());
 }
 
 void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
@@ -42,27 +42,65 @@ void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
         std::fprintf(stderr, "quorvex: warning: %s: %s\n", file.path.c_str(), note.c_str());
 }
 
+// A drop that reached the window while a dialog or box was up has been discarded; the user may not
+// have noticed the dialog.
+void ReportDiscardedDrops(unsigned count)
+{
+    if (count != 0)
+        std::fprintf(stderr, "quorvex: %u dropped %s ignored: a dialog was open; drop again to open\n", count,
+                     count == 1 ? "file was" : "files were");
+}
+
+ImportSettings ImportSettingsOf(const CommandLine& options)
+{
+    ImportSettings settings;
+    settings.helperPath = FindImportHelper();
+    settings.timeLimitSeconds = options.importSeconds;
+    settings.addressSpaceBytes = options.importMemoryBytes;
+    settings.verbose = options.verbose;
+    return settings;
+}
+
 enum class Choice {
+    Chosen,
     Loaded,
     Cancelled,
     NoDisplay,
     Unreadable, // said on stderr and in the error box
 };
 
-// The open dialog and the read of the chosen file, at start and when the empty model scene is shown.
-Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
+// The open dialog: Chosen with the path, Cancelled, or NoDisplay (said on stderr).
+Choice AskForModelFile(Viewer& viewer, std::string& path)
 {
-    const FileChoice choice = ChooseModelFile();
+    const FileChoice choice = ChooseModelFile(ModelExtensions(viewer));
+    ReportDiscardedDrops(choice.droppedMeanwhile);
     if (choice.status == FileChoiceStatus::NoDisplay) {
         std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
         return Choice::NoDisplay;
     }
     if (choice.status != FileChoiceStatus::Chosen)
         return Choice::Cancelled;
-    const FileReadResult read = ReadModelFile(choice.path, file);
+    path = choice.path;
+    return Choice::Chosen;
+}
+
+void ShowError(const char* text, PlatformWindow* window)
+{
+    ReportDiscardedDrops(ShowErrorMessage(text, window));
+}
+
+// The open dialog and the read of the chosen file at start. What the reader had to say is said by
+// the start-up that follows.
+Choice ChooseAndReadModelFile(Viewer& viewer, PlatformWindow* window)
+{
+    std::string path;
+    if (const Choice asked = AskForModelFile(viewer, path); asked != Choice::Chosen)
+        return asked;
+    std::string note;
+    const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, note);
     if (!read.ok) {
-        ReportUnreadable(choice.path, read.reason);
-        ShowErrorMessage(MODEL_READ_ERROR, window);
+        ReportUnreadable(path, read.reason);
+        ShowError(MODEL_READ_ERROR, window);
         return Choice::Unreadable;
     }
     return Choice::Loaded;
@@ -70,14 +108,54 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
 
 struct WindowIo {
     PlatformWindow& window;
-    void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
+    const Viewer& viewer;
+    std::string title = WINDOW_TITLE; // as the window shows it
+    SceneKind titleScene = SceneLoadedModel;
+    std::string titlePath;
+
+    void Show(const ClientArea& client)
+    {
+        // Only when the scene or the file changed: no title is formed per frame.
+        if (viewer.state.sceneKind != titleScene || viewer.file.path != titlePath) {
+            titleScene = viewer.state.sceneKind;
+            titlePath = viewer.file.path;
+            if (std::string now = WindowTitleOf(viewer); now != title) {
+                title = std::move(now);
+                SetWindowTitle(window, title);
+            }
+        }
+        ShowClientArea(window, client.pixels.data());
+    }
     void Pause() { SleepMilliseconds(2); }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
-    // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
-    void ChooseModel(Viewer& viewer)
+    // As at start, but cancel and an unreadable file keep what is shown instead of ending the run.
+    void ChooseModel(Viewer& shown) { OpenModel(shown); }
+    void OpenModel(Viewer& shown)
     {
-        if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
-            ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+        std::string path;
+        if (AskForModelFile(shown, path) == Choice::Chosen)
+            Open(shown, path);
+    }
+    void OpenDropped(Viewer& shown, const std::vector<std::string>& paths)
+    {
+        const DropChoice choice = ChooseDroppedFile(paths);
+        if (choice.path.empty()) {
+            std::fprintf(stderr, "quorvex: %s\n", choice.refusal.c_str());
+            ShowError(choice.refusal.c_str(), &window);
+            return;
+        }
+        Open(shown, choice.path);
+    }
+    void Open(Viewer& shown, const std::string& path)
+    {
+        std::string note;
+        const FileReadResult opened = OpenModelFile(shown, path, note);
+        if (!opened.ok) {
+            ReportUnreadable(path, opened.reason);
+            ShowError(MODEL_READ_ERROR, &window);
+            return;
+        }
+        ReportReadNote(shown.file, note);
     }
 };
 
@@ -101,17 +179,6 @@ bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t*
 bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
 {
     return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
-}
-
-// A MODEL named on the command line must give a mesh: a script or a user must see that it did not.
-// False with the reason when it gives none.
-bool HoldsAMesh(const ModelFileBuffer& file, ModelStore& model, std::string& reason)
-{
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
-    if (model.vertexCount != 0)
-        return true;
-    reason = read.message.empty() ? "the file holds no mesh" : read.message;
-    return false;
 }
 
 // Shortest text that reads back to the same float, whatever the locale.
@@ -157,19 +224,19 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
     return true;
 }
 
-int PrintModelInfo(const std::string& path)
+int PrintModelInfo(const std::string& path, const ImportSettings& import)
 {
     ModelFileBuffer file;
-    if (const FileReadResult read = ReadModelFile(path, file); !read.ok) {
+    if (const FileReadResult read = ReadModelFile(path, import, file); !read.ok) {
         ReportUnreadable(path, read.reason);
         return EXIT_ERROR;
     }
     auto model = std::make_unique<ModelStore>();
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), *model);
+    const ModelReadResult read = ReadLoadedModel(file, *model);
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
-                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
-                unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
+                ModelKindName(file).c_str(), unsigned{model->vertexCount}, unsigned{model->faceCount},
+                PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
     if (model->vertexCount == 0) {
         ReportUnreadable(path, read.message.empty() ? "the file holds no mesh" : read.message);
         return EXIT_ERROR;
@@ -197,7 +264,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.info)
-        return PrintModelInfo(*options.modelPath);
+        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options));
 
     EventScript script;
     if (options.eventsPath) {
@@ -217,14 +284,15 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    // A file named on the command line takes the dialog's place; a script must see its failure.
+    viewer->import = ImportSettingsOf(options);
+    // A file named on the command line takes the dialog's place; a script must see its failure. What
+    // the reader had to say is said by the start-up below.
     if (options.modelPath) {
-        const FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
-        std::string reason = read.reason;
-        if (read.ok)
-            HoldsAMesh(viewer->file, viewer->model, reason);
-        if (!reason.empty()) {
-            ReportUnreadable(*options.modelPath, reason);
+        std::string note;
+        const FileReadResult read =
+            ReadModelWithMesh(*options.modelPath, viewer->import, viewer->file, viewer->model, note);
+        if (!read.ok) {
+            ReportUnreadable(*options.modelPath, read.reason);
             return EXIT_ERROR;
         }
     }
@@ -236,7 +304,7 @@ int main(int argc, char** argv)
     PlatformWindow* window = nullptr;
     if (!options.headless) {
         std::string error;
-        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        window = OpenWindow(WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, error);
         if (window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
@@ -246,7 +314,7 @@ int main(int argc, char** argv)
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const Choice choice = ChooseAndReadModelFile(viewer->file, window);
+        const Choice choice = ChooseAndReadModelFile(*viewer, window);
         if (choice != Choice::Loaded) {
             CloseWindow(window);
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
@@ -273,7 +341,7 @@ int main(int argc, char** argv)
         viewer->stats->pass.reserve(room);
     }
     if (window != nullptr) {
-        WindowIo io{*window};
+        WindowIo io{*window, *viewer, WINDOW_TITLE, SceneLoadedModel, {}};
         RunMainLoop(*viewer, script, io, options.frames);
     } else {
         HeadlessIo io;

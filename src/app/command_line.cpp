@@ -16,8 +16,9 @@ constexpr const char* USAGE_OPTIONS =
     "Usage: quorvex [options] [MODEL]\n"
     "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
     "\n"
-    "  MODEL                 a .3ds or .asc model file to show instead of asking with the open "
-    "dialog\n"
+    "  MODEL                 the model file to show instead of asking with the open dialog:\n"
+    "                        3DS and ASC, and through the importer (assimp, in a process of its\n"
+    "                        own) OBJ, STL, PLY, glTF, FBX, Collada and the other formats it reads\n"
     "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default "
     "model)\n"
     "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
@@ -30,11 +31,15 @@ constexpr const char* USAGE_OPTIONS =
     "                        .jpeg give JPEG)\n"
     "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
     "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
-    "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
+    "  --info                print the format, counts and bounding box of MODEL as read, and exit\n"
     "  --threads N           draw each frame on N threads, 1 to 256 (default: every core this\n"
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --import-time-limit S stop the importer after S seconds, 1 to 86400 (default 30)\n"
+    "  --import-memory-limit MIB\n"
+    "                        the importer's address space in MiB, 256 to 1048576 (default 4096)\n"
+    "  --verbose             show the importer's log on standard error\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
@@ -49,8 +54,14 @@ constexpr const char* USAGE_KEYS =
     "  F7           next texture                F8           export object.asc and object.3ds\n"
     "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
     "  F12          rotation axis y/x           Esc          quit\n"
+    "  O            open another model file (also: drop one file on the window)\n"
     "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
     "the selected lathe body.\n"
+    "\n"
+    "Files of other formats are read by the importer with the node transforms applied, polygons\n"
+    "cut into triangles and all meshes merged into one; points and lines are dropped, vertices are\n"
+    "joined by position, and normals, texture coordinates, colours, materials and textures are not\n"
+    "used: the viewer makes its own. A file may name others only in its own folder and below.\n"
     "\n"
     "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
     "scripts.\n";
@@ -154,6 +165,20 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
         } else if (name == "--info") {
             if (auto failed = flag(options.info))
                 return *failed;
+        } else if (name == "--verbose") {
+            if (auto failed = flag(options.verbose))
+                return *failed;
+        } else if (name == "--import-time-limit") {
+            std::uint32_t seconds = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, seconds) || seconds < 1 || seconds > 86400)
+                return Fail("--import-time-limit needs a number of seconds from 1 to 86400");
+            options.importSeconds = seconds;
+        } else if (name == "--import-memory-limit") {
+            std::uint64_t mebibytes = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, mebibytes) || mebibytes < 256 ||
+                mebibytes > (1u << 20))
+                return Fail("--import-memory-limit needs a number of MiB from 256 to 1048576");
+            options.importMemoryBytes = mebibytes << 20;
         } else if (name == "--stats") {
             if (auto failed = flag(options.stats))
                 return *failed;

@@ -93,7 +93,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
             return "key takes one key name";
         for (const KeyName& key : KEY_NAMES)
             if (SameName(words[1], key.name)) {
-                entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
+                entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0, {}};
                 return {};
             }
         return "unknown key " + Quoted(words[1]) + " (Space, Tab, Esc, F1..F12, Add, Subtract)";
@@ -108,7 +108,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
             std::int16_t x = 0, y = 0;
             if (words.size() != 3 || !ParseWholeNumber(words[1], x) || !ParseWholeNumber(words[2], y))
                 return std::string(pointer.name) + " takes two coordinates from -32768 to 32767";
-            entry.event = WindowEvent{pointer.kind, 0, x, y};
+            entry.event = WindowEvent{pointer.kind, 0, x, y, {}};
             return {};
         }
     return "unknown command " + Quoted(command);

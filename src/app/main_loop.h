@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/event_script.h"
 #include "app/viewer.h"
@@ -12,20 +14,36 @@
 namespace quorvex {
 
 // The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
-// client area on screen, Pause() waits between passes, Poll() takes one waiting window message, and
-// ChooseModel(Viewer&) answers the empty model scene's request for a file (Viewer::modelWanted).
+// client area on screen, Pause() waits between passes, Poll() takes one waiting window message,
+// ChooseModel(Viewer&) answers the empty model scene's request for a file (Viewer::modelWanted),
+// OpenModel(Viewer&) the O key's (Viewer::openWanted), and OpenDropped(Viewer&, paths) a drop.
 template <class Io>
-concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer)
+concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer,
+                          const std::vector<std::string>& paths)
 {
     io.Show(client);
     io.Pause();
     io.ChooseModel(viewer);
+    io.OpenModel(viewer);
+    io.OpenDropped(viewer, paths);
     {
         io.Poll()
         } -> std::same_as<std::optional<WindowEvent>>;
 };
 
-// No window: nothing to show, no pause, messages only from the script, no dialog to ask with.
+// The one file of a drop, or why the drop opens nothing: a drop of several files is refused whole.
+struct DropChoice {
+    std::string path;    // empty when refused
+    std::string refusal; // one line, when refused
+};
+DropChoice ChooseDroppedFile(const std::vector<std::string>& paths);
+
+// "PATH: Not an 3d object file or read error. (REASON)", the line standard error gets for a file that
+// cannot be shown.
+std::string UnreadableText(const std::string& path, const std::string& reason);
+
+// No window: nothing to show, no pause, messages only from the script, no dialog to ask with; what
+// a dropped file does is said on standard error.
 struct HeadlessIo {
     void Show(const ClientArea&) {}
     void Pause() {}
@@ -35,6 +53,8 @@ struct HeadlessIo {
             "quorvex: no model is loaded; the model scene stays empty (name a MODEL file to show one)\n",
             stderr);
     }
+    void OpenModel(Viewer&) { std::fputs("quorvex: O: there is no open dialog without a window\n", stderr); }
+    void OpenDropped(Viewer& viewer, const std::vector<std::string>& paths);
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
 
@@ -65,6 +85,15 @@ void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std:
         if (viewer.modelWanted) {
             viewer.modelWanted = false;
             io.ChooseModel(viewer);
+        }
+        if (viewer.openWanted) {
+            viewer.openWanted = false;
+            io.OpenModel(viewer);
+        }
+        if (!viewer.dropped.empty()) {
+            const std::vector<std::string> paths = std::move(viewer.dropped);
+            viewer.dropped.clear();
+            io.OpenDropped(viewer, paths);
         }
     }
 }

@@ -1,19 +1,87 @@
-// Reading the model file whole.
+// Reading the model file whole, or through the import helper.
 #include "app/model_file.h"
+
+#include <strings.h>
+
+#include <filesystem>
 
 namespace quorvex {
 
-FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file)
+namespace {
+
+bool NameEndsWith(const std::string& path, const char* extension)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::size_t length = std::char_traits<char>::length(extension);
+    return name.size() > length && strncasecmp(name.data() + name.size() - length, extension, length) == 0;
+}
+
+} // namespace
+
+ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (ModelFileKindOf(bytes) == FileKind3ds || NameEndsWith(path, ".asc") || NameEndsWith(path, ".3ds"))
+        return ModelReader::Own;
+    return ModelReader::Importer;
+}
+
+FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file)
 {
     FileBytes bytes;
     FileReadResult result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes);
     if (!result.ok)
         return result;
+    ImportedMesh mesh;
+    bool imported = false;
+    if (ReaderFor(path, bytes.Span()) == ModelReader::Importer) {
+        ImportResult run = RunImportHelper(import, path);
+        if (!run.ok)
+            return {false, run.reason};
+        const ImportRecord& record = run.record;
+        if (record.outcome == ImportOutcome::Refused)
+            return {false, "the importer: " + record.text};
+        if (record.outcome == ImportOutcome::Imported) {
+            if (record.mesh.triangles.empty())
+                return {false, NoTriangleReason(record.mesh.notes)};
+            mesh = std::move(run.record.mesh);
+            imported = true;
+            bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
+        }
+    }
     file.kind = ModelFileKindOf(bytes.Span());
     file.bytes = std::move(bytes);
+    file.imported = imported;
+    file.mesh = std::move(mesh);
     file.path = path;
     file.loaded = true;
     return result;
+}
+
+ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)
+{
+    return file.imported ? FillModelStore(file.mesh, model) : ReadModel(file.kind, file.bytes.Span(), model);
+}
+
+FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& import, ModelFileBuffer& file,
+                                 ModelStore& model, std::string& note)
+{
+    ModelFileBuffer candidate;
+    FileReadResult result = ReadModelFile(path, import, candidate);
+    if (!result.ok)
+        return result;
+    const ModelReadResult read = ReadLoadedModel(candidate, model);
+    if (model.vertexCount == 0)
+        return {false, read.message.empty() ? "the file holds no mesh" : read.message};
+    note = read.message;
+    file = std::move(candidate);
+    return result;
+}
+
+std::string ModelKindName(const ModelFileBuffer& file)
+{
+    if (file.imported)
+        return file.mesh.format;
+    return file.kind == FileKind3ds ? "3ds" : "asc";
 }
 
 } // namespace quorvex

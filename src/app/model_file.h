@@ -1,11 +1,15 @@
-// The chosen model file's bytes, kept for the whole run and parsed again on every return to the loaded model.
+// The chosen model file, kept for the whole run: the bytes of a 3DS or ASC file, parsed again on every
+// return to the loaded model, or the merged mesh of a file of another format, imported once.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/whole_file.h"
+#include "import/import_client.h"
+#include "import/imported_mesh.h"
 #include "model/model_file.h"
+#include "model/model_store.h"
 
 namespace quorvex {
 
@@ -16,13 +20,38 @@ inline constexpr std::uint64_t MAX_MODEL_FILE_BYTES = 0xFFFFFFFFu;
 
 struct ModelFileBuffer {
     std::string path;
-    FileBytes bytes;
+    FileBytes bytes; // 3DS and ASC files; empty for an imported one
     ModelFileKind kind = FileKindAsc;
+    bool imported = false; // read by the import helper: mesh holds it, kind means nothing
+    ImportedMesh mesh;
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
 };
 
-// Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind from the first
-// word. On failure the buffer is left as it was and reason says why.
-FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file);
+// Which reader a file goes to. The first word 0x4D4D means 3DS and a name ending in .asc (in any case)
+// means ASC, whatever else the file holds; so does a name ending in .3ds, since both are our own
+// formats. Every other file is offered to the importer: when it takes the file (by its extension or its
+// content) the import decides, otherwise the ASC reader reads it, as every such file was read before.
+enum class ModelReader : std::uint8_t {
+    Own,      // 3DS or ASC, by ModelFileKindOf and the name
+    Importer, // the import helper is asked first
+};
+ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind, running the
+// import helper for a file ReaderFor gives it. An import that fails, or gives no triangle, fails
+// here with its reason. On failure the buffer is left as it was and reason says why.
+FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file);
+
+// The file's mesh into model: its bytes parsed by its reader, or its imported mesh.
+ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model);
+
+// ReadModelFile, then the mesh read into model, which must hold one: a file that yields no mesh fails
+// like one that cannot be read. On failure file is left as it was; note is the reader's message
+// (what a damaged file lost) when it loaded.
+FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& import, ModelFileBuffer& file,
+                                 ModelStore& model, std::string& note);
+
+// "3ds", "asc", or the importer's reader: "obj (Wavefront Object)".
+std::string ModelKindName(const ModelFileBuffer& file);
 
 } // namespace quorvex

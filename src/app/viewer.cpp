@@ -1,6 +1,10 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
 #include "maps/height_map.h"
 #include "maps/mesh_change.h"
 #include "maps/textures.h"
@@ -67,7 +71,7 @@ std::string LoadSceneMesh(Viewer& viewer)
         // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh (and
         // the main loop asks for a file).
         if (viewer.file.loaded)
-            message = ReadModel(viewer.file.kind, viewer.file.bytes.Span(), viewer.model).message;
+            message = ReadLoadedModel(viewer.file, viewer.model).message;
         else {
             ClearMesh(viewer.model);
             viewer.modelWanted = true;
@@ -123,6 +127,91 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     BakeHeightMap(viewer);
     BuildStripeTexture(viewer.maps.texture);
     return message;
+}
+
+FileReadResult OpenModelFile(Viewer& viewer, const std::string& path, std::string& note)
+{
+    // Read into a store of its own first: a file that fails leaves the current mesh as it was.
+    auto trial = std::make_unique<ModelStore>();
+    FileReadResult result = ReadModelWithMesh(path, viewer.import, viewer.file, *trial, note);
+    if (!result.ok)
+        return result;
+    viewer.state.sceneKind = SceneLoadedModel;
+    viewer.modelWanted = false;
+    LoadSceneMesh(viewer);
+    return result;
+}
+
+namespace {
+
+// Appends text with every byte that is not part of valid UTF-8, and every control character, as
+// U+FFFD: a file name is bytes, a window title is UTF-8 text on one line.
+void AppendDisplayText(std::string& out, std::string_view text)
+{
+    constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80           ? 1
+                             : (byte >> 5) == 0x6  ? 2
+                             : (byte >> 4) == 0xE  ? 3
+                             : (byte >> 3) == 0x1E ? 4
+                                                   : 0;
+        std::uint32_t code = length == 1   ? byte
+                             : length == 2 ? byte & 0x1Fu
+                             : length == 3 ? byte & 0x0Fu
+                                           : byte & 0x07u;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+        constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= SMALLEST[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            out += REPLACEMENT;
+            ++i;
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
+            out += REPLACEMENT;
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+}
+
+} // namespace
+
+std::string WindowTitleOf(const Viewer& viewer)
+{
+    std::string title = WINDOW_TITLE;
+    if (viewer.state.sceneKind != SceneLoadedModel || !viewer.file.loaded)
+        return title;
+    title += " - ";
+    AppendDisplayText(title, std::filesystem::path(viewer.file.path).filename().native());
+    return title;
+}
+
+const std::vector<std::string>& ModelExtensions(Viewer& viewer)
+{
+    if (!viewer.modelExtensions.empty())
+        return viewer.modelExtensions;
+    std::vector<std::string>& list = viewer.modelExtensions;
+    list = {"3ds", "asc"};
+    const ImportResult run = ListImportExtensions(viewer.import);
+    if (!run.ok || run.record.outcome != ImportOutcome::Extensions)
+        return list;
+    const std::string_view text = run.record.text;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string extension(text.substr(at, end - at));
+        if (!extension.empty() && std::find(list.begin(), list.end(), extension) == list.end())
+            list.push_back(extension);
+        at = end + 1;
+    }
+    return list;
 }
 
 FrameView FrameViewOf(const AppState& state)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/model_file.h"
@@ -35,9 +36,15 @@ struct Viewer {
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
-    FrameRenderer renderer;            // its workers and what the last frame wrote
-    std::optional<PassStats> stats;    // with --stats: the timings of every pass
+    bool openWanted = false;           // O: ask for another model file
+    std::vector<std::string> dropped;  // files dropped on the window, to open after the message
+    ImportSettings import;             // how the import helper runs
+    std::vector<std::string> modelExtensions; // every extension a model file may have; asked once
+    FrameRenderer renderer;                   // its workers and what the last frame wrote
+    std::optional<PassStats> stats;           // with --stats: the timings of every pass
 };
+
+inline constexpr const char* WINDOW_TITLE = "Quorvex SSE2";
 
 // About 14 MB: one per run, on the heap.
 std::unique_ptr<Viewer> CreateViewer();
@@ -75,6 +82,18 @@ void BuildLatheScene(Viewer& viewer);
 
 // The same for the swept tubes; modelerScale stays.
 void BuildSweepScene(Viewer& viewer);
+
+// Opens path as the loaded model (ReadModelWithMesh) and shows it: the model scene is entered and its
+// mesh built. On failure nothing changes and reason says why; note is what a damaged file lost.
+FileReadResult OpenModelFile(Viewer& viewer, const std::string& path, std::string& note);
+
+// The window's title: WINDOW_TITLE, and while the model scene shows a file, " - " and the file's name
+// (invalid UTF-8 and control characters shown as U+FFFD).
+std::string WindowTitleOf(const Viewer& viewer);
+
+// Every extension a model file may have, for the open dialog: 3ds, asc and what the importer reads
+// (asked from the helper on the first call, and kept; without the helper only our own two).
+const std::vector<std::string>& ModelExtensions(Viewer& viewer);
 
 // The settings the next frame is drawn with.
 FrameView FrameViewOf(const AppState& state);

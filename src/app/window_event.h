@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quorvex {
 
@@ -10,6 +12,7 @@ inline constexpr std::uint8_t VK_TAB = 0x09;
 inline constexpr std::uint8_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint8_t VK_SPACE = 0x20;
 inline constexpr std::uint8_t VK_ADD = 0x6B;
+inline constexpr std::uint8_t VK_O = 0x4F; // opens another model file
 inline constexpr std::uint8_t VK_SUBTRACT = 0x6D;
 inline constexpr std::uint8_t VK_F1 = 0x70;
 inline constexpr std::uint8_t VK_F2 = 0x71;
@@ -31,7 +34,8 @@ enum class WindowEventKind : std::uint8_t {
     RightDown,
     RightUp,
     PointerMove,
-    Destroy, // the window is being closed
+    Destroy,  // the window is being closed
+    FileDrop, // files were dropped on the window: paths, in the order given
 };
 
 struct WindowEvent {
@@ -39,6 +43,7 @@ struct WindowEvent {
     std::uint8_t virtualKey = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
+    std::vector<std::string> paths;
 };
 
 } // namespace quorvex

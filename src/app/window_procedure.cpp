@@ -103,6 +103,9 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
     case VK_F12:
         state.autoRotationAxis = state.autoRotationAxis + 1 == 2 ? 0 : state.autoRotationAxis + 1;
         break;
+    case VK_O:
+        viewer.openWanted = true; // the dialog comes after this message, from the main loop
+        break;
     case VK_ESCAPE:
         viewer.quitPosted = true;
         break;
@@ -237,6 +240,9 @@ void WindowProcedure(Viewer& viewer, const WindowEvent& event)
         break;
     case WindowEventKind::Destroy:
         viewer.quitPosted = true;
+        break;
+    case WindowEventKind::FileDrop:
+        viewer.dropped = event.paths;
         break;
     }
 }

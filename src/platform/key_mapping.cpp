@@ -19,6 +19,7 @@ constexpr KeyRow KEY_TABLE[] = {
     {SDLK_F2, VK_F1 + 1},   {SDLK_F3, VK_F1 + 2}, {SDLK_F4, VK_F1 + 3},     {SDLK_F5, VK_F1 + 4},
     {SDLK_F6, VK_F1 + 5},   {SDLK_F7, VK_F1 + 6}, {SDLK_F8, VK_F1 + 7},     {SDLK_F9, VK_F1 + 8},
     {SDLK_F11, VK_F1 + 10}, {SDLK_F12, VK_F12},   {SDLK_KP_PLUS, VK_ADD},   {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_o, VK_O},
 };
 
 bool Inside(const InputRecord& record, int width, int height)
@@ -85,6 +86,9 @@ std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, 
         event.kind = WindowEventKind::Destroy;
         return event;
     }
+    case InputKind::DropBegin: // drops come whole from TakeDrop
+    case InputKind::DropFile:
+    case InputKind::DropComplete:
     case InputKind::Other:
         break;
     }

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/window_event.h"
 
@@ -19,7 +20,10 @@ enum class InputKind : std::uint8_t {
     ButtonUp,
     Motion,
     Quit,
-    Other, // anything the window procedure never sees: key-ups, text, wheel, drops, window events
+    DropBegin,    // a drop of one or more files starts
+    DropFile,     // one dropped file: file
+    DropComplete, // the drop that DropBegin started is over
+    Other,        // anything the window procedure never sees: key-ups, text, wheel, window events
 };
 
 // One event of the window system, reduced to what the translation looks at.
@@ -31,6 +35,7 @@ struct InputRecord {
     std::uint8_t button = 0;     // ButtonDown/ButtonUp: SDL numbering, 1 left, 2 middle, 3 right
     bool fromTouch = false;      // a mouse event synthesised from a touch
     std::int32_t x = 0, y = 0;   // client coordinates; may lie outside the client area
+    std::string file;            // DropFile: the dropped file's path
 };
 
 // The message a record gives on its own, or nothing: key-downs by ToVirtualKey, left and right buttons
@@ -49,10 +54,33 @@ concept InputQueue = requires(Q& queue)
     queue.Pop();
 };
 
+// The drop that starts with first (DropBegin or a lone DropFile) as one FileDrop message: the files
+// up to its DropComplete, or up to the first other record. Nothing when it named no file.
+template <InputQueue Q> std::optional<WindowEvent> TakeDrop(Q& queue, const InputRecord& first)
+{
+    WindowEvent event;
+    event.kind = WindowEventKind::FileDrop;
+    if (first.kind == InputKind::DropFile) {
+        event.paths.push_back(first.file);
+        return event;
+    }
+    while (const std::optional<InputRecord> next = queue.Peek()) {
+        if (next->kind != InputKind::DropFile && next->kind != InputKind::DropComplete)
+            break;
+        queue.Pop();
+        if (next->kind == InputKind::DropComplete)
+            break;
+        event.paths.push_back(next->file);
+    }
+    if (event.paths.empty())
+        return std::nullopt;
+    return event;
+}
+
 // Takes the next message from the queue, skipping records that give none. A pointer move also takes
 // the moves queued right behind it (and the records between them that give nothing) and reports the
-// newest position, so that a burst of moves costs one message, as the loop handles one per frame.
-// Returns nothing once the queue is empty.
+// newest position, so that a burst of moves costs one message, as the loop handles one per frame. A
+// drop of several files is one message too. Returns nothing once the queue is empty.
 template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int width, int height)
 {
     std::optional<WindowEvent> event;
@@ -61,11 +89,16 @@ template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int
         if (!head)
             return std::nullopt;
         queue.Pop();
-        event = TranslateInput(*head, width, height);
+        if (head->kind == InputKind::DropBegin || head->kind == InputKind::DropFile)
+            event = TakeDrop(queue, *head);
+        else
+            event = TranslateInput(*head, width, height);
     }
     if (event->kind != WindowEventKind::PointerMove)
         return event;
     while (const std::optional<InputRecord> next = queue.Peek()) {
+        if (next->kind == InputKind::DropBegin || next->kind == InputKind::DropFile)
+            break;
         const std::optional<WindowEvent> following = TranslateInput(*next, width, height);
         if (following && following->kind != WindowEventKind::PointerMove)
             break;

@@ -13,6 +13,9 @@ struct PlatformWindow {
     int height = 0;
 };
 
+// Frees what an event taken off SDL's queue owns (a dropped file's path); call once per taken event.
+void FreeEventText(SDL_Event& event);
+
 // Shows the last client area again, for when another window covered this one and the caller cannot
 // draw a frame (a modal box is up; without a compositor the covered part would keep stale pixels).
 void RepaintWindow(PlatformWindow& window);

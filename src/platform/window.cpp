@@ -131,7 +131,8 @@ struct SdlQueue {
     void Pop()
     {
         SDL_Event event;
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            FreeEventText(event);
     }
 
     static InputRecord ToRecord(const SDL_Event& event)
@@ -160,6 +161,16 @@ struct SdlQueue {
             break;
         case SDL_QUIT:
             r.kind = InputKind::Quit;
+            break;
+        case SDL_DROPBEGIN:
+            r.kind = InputKind::DropBegin;
+            break;
+        case SDL_DROPFILE:
+            r.kind = InputKind::DropFile;
+            r.file = event.drop.file != nullptr ? event.drop.file : "";
+            break;
+        case SDL_DROPCOMPLETE:
+            r.kind = InputKind::DropComplete;
             break;
         default:
             break;
@@ -194,10 +205,10 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::string
         error = "cannot open display " + tried + HEADLESS_HINT;
         return nullptr;
     }
-    // Events the window procedure never handles would each take a message slot of the loop.
-    for (const Uint32 type :
-         {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEWHEEL, SDL_DROPFILE, SDL_DROPTEXT,
-          SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+    // Events the window procedure never handles would each take a message slot of the loop. Dropped
+    // files are handled; dropped text is not.
+    for (const Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEWHEEL, SDL_DROPTEXT,
+                              SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);
 
     auto* w = new PlatformWindow;
@@ -250,6 +261,19 @@ std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window)
     SDL_PumpEvents();
     SdlQueue queue;
     return TakeWindowEvent(queue, window.width, window.height);
+}
+
+void SetWindowTitle(PlatformWindow& window, const std::string& title)
+{
+    SDL_SetWindowTitle(window.window, title.c_str());
+}
+
+void FreeEventText(SDL_Event& event)
+{
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+        SDL_free(event.drop.file); // the queue hands its copy of the path to whoever takes the event
+        event.drop.file = nullptr;
+    }
 }
 
 void CloseWindow(PlatformWindow* window)

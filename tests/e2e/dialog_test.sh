@@ -130,9 +130,10 @@ else
         choose_in "$DW2" "$MODEL"
         wait_gone '^Open$' 10 || fail "choose: the dialog is still up after Return on '$MODEL'"
     fi
-    WIN=$(wait_window "^$TITLE\$" 5)
+    # While the model file is shown, the title names it.
+    WIN=$(wait_window "^$TITLE - emblem.3ds\$" 5)
     if [ -z "$WIN" ]; then
-        fail "choose: no window titled '$TITLE' after the dialog"
+        fail "choose: no window titled '$TITLE - emblem.3ds' after the dialog ($(xdotool search --name '^Quorvex' getwindowname 2>/dev/null))"
     else
         # The window is presented continuously; a few tries let the first still frame reach it.
         diff=""
