@@ -25,7 +25,7 @@ constexpr const char* USAGE_OPTIONS =
     "  --headless            no window and no display: render into memory, events only from --events\n"
     "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
     "  --events FILE         deliver window messages from a script, one per pass:\n"
-    "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
+    "                        key NAME (Space Tab Esc F1..F12 Add Subtract O), ldown X Y, lup X Y,\n"
     "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
     "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
     "                        .jpeg give JPEG)\n"

@@ -17,7 +17,7 @@ struct KeyName {
     std::uint8_t code;
 };
 
-constexpr std::array<KeyName, 17> KEY_NAMES = {{
+constexpr std::array<KeyName, 18> KEY_NAMES = {{
     {"Space", VK_SPACE},
     {"Tab", VK_TAB},
     {"Esc", VK_ESCAPE},
@@ -35,6 +35,7 @@ constexpr std::array<KeyName, 17> KEY_NAMES = {{
     {"F12", VK_F12},
     {"Add", VK_ADD},
     {"Subtract", VK_SUBTRACT},
+    {"O", VK_O},
 }};
 
 struct PointerCommand {
@@ -96,7 +97,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
                 entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0, {}};
                 return {};
             }
-        return "unknown key " + Quoted(words[1]) + " (Space, Tab, Esc, F1..F12, Add, Subtract)";
+        return "unknown key " + Quoted(words[1]) + " (Space, Tab, Esc, F1..F12, Add, Subtract, O)";
     }
     if (command == "wait") {
         if (words.size() != 2 || !ParseWholeNumber(words[1], entry.waitPasses))

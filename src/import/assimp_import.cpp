@@ -32,6 +32,9 @@ public:
 
     bool Exists(const char* file) const override { return Allowed(file) && DefaultIOSystem::Exists(file); }
 
+    // The first file refused although it exists, and why; empty when none was.
+    const std::string& Refusal() const { return refusal_; }
+
     Assimp::IOStream* Open(const char* file, const char* mode) override
     {
         if (mode == nullptr || std::strpbrk(mode, "wa+") != nullptr || !Allowed(file))
@@ -47,15 +50,27 @@ private:
         std::error_code error;
         const fs::path real = fs::canonical(file, error);
         struct stat info {};
-        if (error || ::stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
+        if (error || ::stat(real.c_str(), &info) != 0)
+            return false; // missing: nothing to say
         // Component by component: "/models2/x" does not lie in "/models".
         const auto [folderEnd, realAt] =
             std::mismatch(folder_.begin(), folder_.end(), real.begin(), real.end());
-        return folderEnd == folder_.end() && realAt != real.end();
+        if (folderEnd != folder_.end() || realAt == real.end())
+            return Refuse(file, "lies outside the model's folder");
+        if (!S_ISREG(info.st_mode))
+            return Refuse(file, "is not a regular file");
+        return true;
+    }
+
+    bool Refuse(const char* file, const char* why) const
+    {
+        if (refusal_.empty())
+            refusal_ = std::string("not read: ") + file + " " + why;
+        return false;
     }
 
     fs::path folder_;
+    mutable std::string refusal_; // Exists is const in the interface
 };
 
 // The node transforms, accumulated in double; row-major as assimp's matrices: x' = m[0][0] x + ... + m[0][3].
@@ -108,9 +123,13 @@ std::vector<Float3> TransformedVertices(const aiMesh& mesh, const Transform& t, 
 void MergeMesh(const aiMesh& mesh, const Transform& t, MeshMerge& merge)
 {
     ImportNotes& notes = merge.mesh.notes;
-    if (mesh.mVertices == nullptr || mesh.mFaces == nullptr) {
-        BeginMeshPart(merge, 0);
-        EndMeshPart(merge, 0);
+    if (mesh.mVertices == nullptr)
+        return;
+    if (mesh.mFaces == nullptr || mesh.mNumFaces == 0) {
+        // Vertices without faces: a point cloud (a PLY of vertices alone comes back so).
+        BeginMeshPart(merge, mesh.mNumVertices);
+        notes.points += mesh.mNumVertices;
+        EndMeshPart(merge, mesh.mNumVertices);
         return;
     }
     const std::vector<Float3> vertices = TransformedVertices(mesh, t, notes);
@@ -224,7 +243,8 @@ ImportRecord ImportWithAssimp(const std::string& path, bool verbose)
         return record;
     }
     Assimp::Importer importer;
-    importer.SetIOHandler(new FolderIoSystem(real.parent_path())); // the importer takes ownership
+    auto* io = new FolderIoSystem(real.parent_path());
+    importer.SetIOHandler(io); // the importer takes ownership
     // A file of bones alone would otherwise come back as a mesh of the skeleton.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
     const std::size_t reader = ChooseReader(importer, path, *importer.GetIOHandler());
@@ -238,6 +258,8 @@ ImportRecord ImportWithAssimp(const std::string& path, bool verbose)
         record.text = importer.GetErrorString();
         if (record.text.empty())
             record.text = "the reader gave no scene";
+        if (!io->Refusal().empty())
+            record.text += " (" + io->Refusal() + ")";
         return record;
     }
     MeshMerge merge;

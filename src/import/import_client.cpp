@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 // The helper's own alarm ends it at the time limit; the viewer waits this much longer before it
 // kills the helper itself, so that the usual report is the helper's own signal.
-constexpr auto GRACE = std::chrono::seconds(2);
+constexpr auto GRACE = std::chrono::seconds(1);
 constexpr std::size_t READ_CHUNK = 1 << 16;
 
 bool IsExecutableFile(const std::filesystem::path& path)
@@ -234,7 +234,7 @@ ImportResult Run(const ImportSettings& settings, const std::vector<std::string>&
     }
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == IMPORT_EXIT_OUT_OF_MEMORY) {
         result.reason =
-            "the importer ran out of memory (its limit is " + SizeText(settings.addressSpaceBytes) + ")";
+            "the importer ran out of memory: its limit is " + SizeText(settings.addressSpaceBytes);
         return result;
     }
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
