@@ -11,6 +11,7 @@
 #include "app/event_script.h"
 #include "app/main_loop.h"
 #include "app/model_file.h"
+#include "app/recording_run.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
 #include "model/mesh_bounds.h"
@@ -19,6 +20,7 @@
 #include "platform/file_dialog.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
+#include "record/encoder_loader.h"
 
 using namespace quorvex;
 
@@ -157,6 +159,20 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
     return true;
 }
 
+RecordSettings RecordSettingsOf(const CommandLine& options)
+{
+    RecordSettings settings;
+    settings.name = options.recordName;
+    settings.width = CLIENT_WIDTH;
+    settings.height = CLIENT_HEIGHT;
+    settings.fps = options.recordFps;
+    settings.quality = options.recordQuality.value_or(-1);
+    settings.lossless = options.recordLossless;
+    settings.encodePng = EncodePng;
+    settings.modulePath = DefaultEncoderModulePath();
+    return settings;
+}
+
 int PrintModelInfo(const std::string& path)
 {
     ModelFileBuffer file;
@@ -272,18 +288,35 @@ int main(int argc, char** argv)
         viewer->stats->renderFrame.reserve(room);
         viewer->stats->pass.reserve(room);
     }
+    const std::optional<std::uint64_t> passes =
+        options.turntable ? std::optional(TurntablePasses(viewer->state)) : options.frames;
+    RecordingRun recording;
+    if (options.recordPath) {
+        std::string error;
+        recording.recording = StartRecording(RecordSettingsOf(options), error);
+        if (recording.recording == nullptr) {
+            std::fprintf(stderr, "quorvex: --record: %s\n", error.c_str());
+            CloseWindow(window);
+            return EXIT_ERROR;
+        }
+        recording.endRunOnFailure = window == nullptr;
+        if (window == nullptr)
+            StartProgress(recording.progress, stderr, *options.recordPath, passes);
+    }
     if (window != nullptr) {
         WindowIo io{*window};
-        RunMainLoop(*viewer, script, io, options.frames);
+        RecordingIo<WindowIo> recordingIo{io, *viewer, recording};
+        RunMainLoop(*viewer, script, recordingIo, passes);
     } else {
         HeadlessIo io;
-        RunMainLoop(*viewer, script, io, options.frames);
+        RecordingIo<HeadlessIo> recordingIo{io, *viewer, recording};
+        RunMainLoop(*viewer, script, recordingIo, passes);
     }
+    int status = EndRecordingRun(recording) ? 0 : EXIT_ERROR;
 
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    int status = 0;
     if (options.screenshotPath) {
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
