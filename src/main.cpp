@@ -81,7 +81,7 @@ struct WindowIo {
     }
 };
 
-// Written through the checked replace of the exports: a failed write keeps the earlier file.
+// Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
 bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
                int height, std::string& error)
 {
@@ -94,7 +94,7 @@ bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t*
     }
     const ModelWriteResult written = ReplaceFile(path, bytes);
     if (!written.ok)
-        error = written.message + "; an earlier file of that name is kept";
+        error = written.message;
     return written.ok;
 }
 
@@ -283,7 +283,8 @@ int main(int argc, char** argv)
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    int status = 0;
+    // A run without a person at the window must see a failed export, as it sees a failed screenshot.
+    int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
     if (options.screenshotPath) {
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),

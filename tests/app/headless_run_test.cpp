@@ -156,6 +156,33 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
     std::filesystem::remove_all(folder);
 }
 
+// On a full disk (here: past the file size limit, which the ASC text passes and the 3DS image does not)
+// the export writes neither file: both earlier files stay, nothing is left beside them, and a scripted
+// run ends with 1.
+TEST(HeadlessRun, AFailedExportKeepsBothEarlierFilesAndExitsOne)
+{
+    const auto folder = TempPath("export");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "events.txt", "key F8\n");
+    for (const char* name : {"object.asc", "object.3ds"})
+        WriteFile(folder / name, std::string("earlier ") + name);
+    const Outcome run = RunProgram("--headless --events events.txt --scene emblem",
+                                   "cd '" + folder.string() + "' && trap '' XFSZ && ulimit -f 4 &&");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("quorvex: F8: object.asc: write failed: File too large; neither file is "
+                              "replaced; the earlier object.asc and object.3ds are kept"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("exported"), std::string::npos) << run.output;
+    for (const char* name : {"object.asc", "object.3ds"}) {
+        std::ifstream in(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("earlier ") + name);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+    std::filesystem::remove_all(folder);
+}
+
 // Started in another scene without a MODEL, the scene cycle reaches the empty model scene; without a
 // window there is no dialog to ask with, so the run says what is missing and goes on.
 TEST(HeadlessRun, EnteringTheModelSceneWithoutAModelSaysNoneIsLoaded)
