@@ -436,15 +436,20 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
         << folder.output;
 }
 
-// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1.
+// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1, and
+// --info prints no summary of it. Vertices without a face are no mesh either: they draw nothing.
 TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
 {
     const auto text = TempPath("notes.asc");
     const auto empty = TempPath("empty.3ds");
     const auto picture = TempPath("picture.png");
+    const auto damaged = TempPath("damaged.asc");
     WriteFile(text, "shopping list\n");
     WriteFile(empty, "");
     WriteFile(picture, "\x89PNG\r\n\x1a\n");
+    // The second vertex lacks its Z: the scan for it runs to the end, and the faces are never reached.
+    WriteFile(damaged, "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\n"
+                       "Vertex 1: X:1 Y:0\nVertex 2: X:0 Y:1\nFace list:\nFace 0: A:0 B:1 C:2\n");
     const struct {
         std::filesystem::path file;
         const char* reason;
@@ -452,6 +457,8 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
         {text, "(not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file)"},
         {empty, "(empty file, not a model)"},
         {picture, "(not a model file"},
+        {damaged, "(vertex list ends after 1 of 3 vertices; the face list was not reached; 1 vertex and no "
+                  "face: the file holds no mesh)"},
     };
     for (const auto& c : cases) {
         for (const char* mode : {"--info", "--headless"}) {
@@ -461,6 +468,7 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
             EXPECT_NE(run.output.find(c.file.string() + ": Not an 3d object file or read error. " + c.reason),
                       std::string::npos)
                 << run.output;
+            EXPECT_EQ(run.output.find("vertices:"), std::string::npos) << run.output;
         }
         std::filesystem::remove(c.file);
     }
