@@ -1,12 +1,7 @@
 // Writing the files of a PNG sequence.
 #include "record/png_sequence.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-
-#include "record/output_file.h"
+#include "model/replace_file.h"
 
 namespace quorvex {
 
@@ -14,26 +9,18 @@ bool WritePngFrame(PngSequence& sequence, const std::uint32_t* pixels, std::stri
 {
     const std::string path = FramePath(sequence.name, sequence.written);
     if (!sequence.encode(pixels, sequence.width, sequence.height, sequence.bytes, error)) {
-        error = path + ": " + error + "; " + KeptClause(path);
+        FileReplacement none;
+        none.target = path;
+        error = DiscardReplacement(none, error).message;
         return false;
     }
-    if (!WriteWholeFile(path, sequence.bytes, error))
+    const ModelWriteResult written = ReplaceFile(path, sequence.bytes);
+    if (!written.ok) {
+        error = written.message;
         return false;
+    }
     ++sequence.written;
     return true;
-}
-
-bool CheckPngSequenceFolder(const PngSequence& sequence, std::string& error)
-{
-    const std::filesystem::path first = FramePath(sequence.name, 0);
-    const std::filesystem::path folder = first.has_parent_path() ? first.parent_path() : ".";
-    struct stat status;
-    const int found = ::stat(folder.c_str(), &status);
-    if (found == 0 && S_ISDIR(status.st_mode))
-        return true;
-    error =
-        first.string() + ": cannot create a file beside it: " + std::strerror(found == 0 ? ENOTDIR : errno);
-    return false;
 }
 
 } // namespace quorvex

@@ -27,7 +27,4 @@ struct PngSequence {
 // name, if any, is kept.
 bool WritePngFrame(PngSequence& sequence, const std::uint32_t* pixels, std::string& error);
 
-// False with one line when the folder of the sequence's files does not exist (or is not a folder).
-bool CheckPngSequenceFolder(const PngSequence& sequence, std::string& error);
-
 } // namespace quorvex

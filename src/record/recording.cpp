@@ -18,7 +18,7 @@ bool EncodeFrame(Recording& recording, const std::uint32_t* pixels, std::string&
     char reason[ERROR_SIZE] = "";
     if (recording.module->add(recording.encoder, pixels, reason, sizeof reason) == 0)
         return true;
-    error = recording.output.target.string() + ": " + reason + "; " + KeptClause(recording.output.target);
+    error = DiscardReplacement(recording.output, reason).message;
     return false;
 }
 
@@ -28,7 +28,15 @@ void* EncodeFrames(void* context)
     while (const std::uint32_t* frame = TakeFrame(recording.queue)) {
         if (!recording.failed.load(std::memory_order_relaxed)) {
             std::string error;
-            if (!EncodeFrame(recording, frame, error)) {
+            bool encoded = false;
+            // Memory a PNG's bytes or a message cannot have fails the recording, not the program.
+            try {
+                encoded = EncodeFrame(recording, frame, error);
+            } catch (const std::bad_alloc&) {
+                error = FramePath(recording.settings.name, recording.png.written) +
+                        ": not enough memory to record";
+            }
+            if (!encoded) {
                 recording.error = std::move(error);
                 recording.failed.store(true, std::memory_order_release);
             }
@@ -54,7 +62,6 @@ Recording::~Recording()
     StopThread(*this);
     if (module != nullptr && encoder != nullptr)
         module->close(encoder);
-    DropPendingFile(output);
 }
 
 std::unique_ptr<Recording> StartRecording(const RecordSettings& settings, std::string& error)
@@ -73,16 +80,24 @@ std::unique_ptr<Recording> StartRecording(const RecordSettings& settings, std::s
         png.encode = settings.encodePng;
         png.width = settings.width;
         png.height = settings.height;
-        if (!CheckPngSequenceFolder(png, error))
+        // The first file's folder is tried at once, so that a missing one ends the run before it starts.
+        FileReplacement probe;
+        const bool creatable = BeginReplacement(target, probe);
+        const ModelWriteResult dropped = DiscardReplacement(probe);
+        if (!creatable) {
+            error = dropped.message;
             return nullptr;
+        }
     } else {
         recording->module = LoadEncoderModule(settings.modulePath, error);
         if (recording->module == nullptr) {
             error = target + ": " + error;
             return nullptr;
         }
-        if (!OpenPendingFile(target, recording->output, error))
+        if (!BeginReplacement(target, recording->output)) {
+            error = DiscardReplacement(recording->output).message;
             return nullptr;
+        }
         EncoderSettings encoder;
         encoder.kind = settings.name.format == RecordFormat::WebP ? EncoderWebP : EncoderMp4;
         encoder.width = settings.width;
@@ -94,7 +109,7 @@ std::unique_ptr<Recording> StartRecording(const RecordSettings& settings, std::s
         char reason[ERROR_SIZE] = "";
         recording->encoder = recording->module->open(&encoder, reason, sizeof reason);
         if (recording->encoder == nullptr) {
-            error = target + ": " + reason + "; " + KeptClause(target);
+            error = DiscardReplacement(recording->output, reason).message;
             return nullptr;
         }
     }
@@ -123,7 +138,7 @@ bool FinishRecording(Recording& recording, std::string& error)
     StopThread(recording);
     if (recording.failed.load(std::memory_order_acquire)) {
         error = recording.error;
-        DropPendingFile(recording.output);
+        DiscardReplacement(recording.output);
         return false;
     }
     if (recording.module == nullptr)
@@ -131,17 +146,15 @@ bool FinishRecording(Recording& recording, std::string& error)
     const std::uint8_t* tail = nullptr;
     std::size_t tailSize = 0;
     char reason[ERROR_SIZE] = "";
-    const PendingFile& output = recording.output;
     if (recording.module->finish(recording.encoder, &tail, &tailSize, reason, sizeof reason) != 0) {
-        error = output.target.string() + ": " + reason + "; " + KeptClause(output.target);
-        DropPendingFile(recording.output);
+        error = DiscardReplacement(recording.output, reason).message;
         return false;
     }
-    if (!AppendToPendingFile(recording.output, {tail, tailSize}, error)) {
-        DropPendingFile(recording.output);
-        return false;
-    }
-    return CommitPendingFile(recording.output, error);
+    AppendToReplacement(recording.output, {tail, tailSize});
+    const ModelWriteResult written = CommitReplacement(recording.output);
+    if (!written.ok)
+        error = written.message;
+    return written.ok;
 }
 
 } // namespace quorvex

@@ -9,9 +9,9 @@
 #include <pthread.h>
 #include <string>
 
+#include "model/replace_file.h"
 #include "record/encoder_module.h"
 #include "record/frame_queue.h"
-#include "record/output_file.h"
 #include "record/png_sequence.h"
 #include "record/record_name.h"
 
@@ -34,7 +34,7 @@ struct Recording {
     PngSequence png;                       // a PNG sequence's writer
     const EncoderModule* module = nullptr; // a WebP's or an MP4's encoder
     Encoder* encoder = nullptr;
-    PendingFile output; // where the WebP or the MP4 goes
+    FileReplacement output; // where the WebP or the MP4 goes; dropped unless committed
     pthread_t thread{};
     bool threadRunning = false;
     std::uint64_t framesIn = 0; // handed to RecordFrame
@@ -45,7 +45,7 @@ struct Recording {
     Recording() = default;
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
-    // A recording not finished leaves no file: its pending file is dropped.
+    // A recording not finished leaves no file: its new file is discarded.
     ~Recording();
 };
 
