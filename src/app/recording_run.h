@@ -32,15 +32,16 @@ void RecordPass(RecordingRun& run, Viewer& viewer, const ClientArea& client);
 // recording failed, now or before; what failed is said on standard error.
 bool EndRecordingRun(RecordingRun& run);
 
-// Wraps the loop's window side: whatever is shown is recorded too.
+// Wraps the loop's window side: every pass shown is recorded too, as the client area a screenshot
+// saves (what the window shows on top of it is not recorded).
 template <LoopIo Io> struct RecordingIo {
     Io& io;
     Viewer& viewer;
     RecordingRun& run;
-    void Show(const ClientArea& client)
+    void Show(const ClientArea& shown)
     {
-        io.Show(client);
-        RecordPass(run, viewer, client);
+        io.Show(shown);
+        RecordPass(run, viewer, viewer.client);
     }
     void Pause() { io.Pause(); }
     void ChooseModel(Viewer& chooser) { io.ChooseModel(chooser); }
