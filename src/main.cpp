@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -77,14 +78,18 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, Platform
 
 struct WindowIo {
     PlatformWindow& window;
+    const char*& doing; // what an allocation that fails interrupts
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
     void Pause() { SleepMilliseconds(2); }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
     {
+        const char* before = doing;
+        doing = "load the model";
         if (ChooseAndReadModelFile(viewer.file, viewer.model, &window) == Choice::Loaded)
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+        doing = before;
     }
 };
 
@@ -223,28 +228,27 @@ int PrintModelInfo(const std::string& path)
     return 0;
 }
 
-} // namespace
+// Closes the window however the run ends, an allocation that fails included.
+struct WindowCloser {
+    PlatformWindow* window = nullptr;
+    WindowCloser() = default;
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+    ~WindowCloser() { CloseWindow(window); }
+};
 
-int main(int argc, char** argv)
+// Everything after the options, with doing kept at what the run is about, for main's one line should an
+// allocation fail.
+int Run(const CommandLine& options, const char*& doing)
 {
-    const CommandLineResult parsed = ParseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
-        return EXIT_USAGE;
-    }
-    const CommandLine& options = parsed.options;
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quorvex %s\n", QUORVEX_VERSION);
-        return 0;
-    }
-    if (options.info)
+    if (options.info) {
+        doing = "read the model";
         return PrintModelInfo(*options.modelPath);
-    if (options.thumbnailPath)
+    }
+    if (options.thumbnailPath) {
+        doing = "make the thumbnail";
         return WriteThumbnail(options);
+    }
 
     EventScript script;
     if (options.eventsPath) {
@@ -272,24 +276,23 @@ int main(int argc, char** argv)
     if (!RenderCaptions(viewer->captions, warning))
         std::fprintf(stderr, "quorvex: warning: %s; the caption is left out\n", warning.c_str());
 
-    PlatformWindow* window = nullptr;
+    WindowCloser closer;
     if (!options.headless) {
         std::string error;
-        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
-        if (window == nullptr) {
+        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        if (closer.window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
         }
     }
+    PlatformWindow* window = closer.window;
 
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
         const Choice choice = ChooseAndReadModelFile(viewer->file, viewer->model, window);
-        if (choice != Choice::Loaded) {
-            CloseWindow(window);
+        if (choice != Choice::Loaded)
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
-        }
     }
 
     StartSettings settings;
@@ -298,10 +301,8 @@ int main(int argc, char** argv)
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
-    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
-        CloseWindow(window);
+    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
-    }
 
     if (options.stats) {
         // Room for the passes asked for, so that timing them allocates nothing on the way.
@@ -311,8 +312,10 @@ int main(int argc, char** argv)
         viewer->stats->renderFrame.reserve(room);
         viewer->stats->pass.reserve(room);
     }
+    // From here on only a scene change (or a file chosen for the empty model scene) allocates.
+    doing = "change the scene";
     if (window != nullptr) {
-        WindowIo io{*window};
+        WindowIo io{*window, doing};
         RunMainLoop(*viewer, script, io, options.frames);
     } else {
         HeadlessIo io;
@@ -325,6 +328,7 @@ int main(int argc, char** argv)
     // A run without a person at the window must see a failed export, as it sees a failed screenshot.
     int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
     if (options.screenshotPath) {
+        doing = "write the screenshot";
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
                        CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
@@ -332,6 +336,36 @@ int main(int argc, char** argv)
             status = EXIT_ERROR;
         }
     }
-    CloseWindow(window);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLineResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
+        return EXIT_USAGE;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    // The one place that catches: what is sized by a file or a user action (the viewer's records, the
+    // mesh, a scene, the files written) is allocated at start-up, on a scene change and at exit, and an
+    // allocation that fails there ends the run with one line instead of an abort. Nothing is allocated
+    // per frame, and a failed export is caught where it is made, since the viewer goes on after it.
+    const char* doing = "start";
+    try {
+        return Run(options, doing);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quorvex: not enough memory to %s\n", doing);
+        return EXIT_ERROR;
+    }
 }
