@@ -18,27 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "../program_run.h"
 #include "platform/png_file.h"
-
-using namespace quorvex::test;
+#include "program_run.h"
 
 namespace {
 
-// Width and height from a PNG's header chunk, which starts at byte 16 (big-endian).
-std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    const auto word = [&](int at) {
-        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
-               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
-    };
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
-        return {0, 0};
-    return {word(16), word(20)};
-}
+using quorvex::test::Outcome;
+using quorvex::test::PngSize;
+using quorvex::test::RunProgram;
+using quorvex::test::TempPath;
+using quorvex::test::WriteFile;
 
 } // namespace
 

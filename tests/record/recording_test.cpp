@@ -22,7 +22,7 @@
 #include <numeric>
 #include <thread>
 
-#include "../program_run.h"
+#include "../app/program_run.h"
 #include "decoded_recording.h"
 #include "platform/png_file.h"
 

@@ -1,4 +1,4 @@
-// Running the program as a user does, and naming the files a test writes.
+// The program run as a user runs it, from the tests: its exit code and output, temporary names, PNG sizes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace quorvex::test {
 
@@ -45,6 +47,21 @@ inline std::filesystem::path TempPath(const std::string& name)
 inline void WriteFile(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path) << text;
+}
+
+// Width and height from a PNG's header chunk, which starts at byte 16 (big-endian).
+inline std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
+    };
+    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
+        return {0, 0};
+    return {word(16), word(20)};
 }
 
 } // namespace quorvex::test
