@@ -320,14 +320,8 @@ int Run(const CommandLine& options, const char*& doing)
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
 
-    if (options.stats) {
-        // Room for the passes asked for, so that timing them allocates nothing on the way.
-        viewer->stats.emplace();
-        const std::size_t room =
-            options.frames ? std::min<std::uint64_t>(*options.frames, 1u << 24) : 1u << 16;
-        viewer->stats->renderFrame.reserve(room);
-        viewer->stats->pass.reserve(room);
-    }
+    if (options.stats)
+        viewer->stats.emplace(); // bounded however long the run: histograms, not every pass's time
     const std::optional<std::uint64_t> passes =
         options.turntable ? std::optional(TurntablePasses(viewer->state)) : options.frames;
     RecordingRun recording;

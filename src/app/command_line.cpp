@@ -74,8 +74,9 @@ constexpr const char* USAGE_KEYS =
     "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
     "the selected lathe body.\n"
     "\n"
-    "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display or file error\n"
-    "(a model that cannot be read, a file that cannot be written); 2 on bad options or scripts.\n";
+    "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
+    "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
+    "that failed in a headless or scripted run, too little memory to go on); 2 on bad options or scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
