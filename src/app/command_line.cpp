@@ -36,6 +36,21 @@ constexpr const char* USAGE_OPTIONS =
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --record FILE         record every pass's client area as --screenshot saves it: a name with\n"
+    "                        one number field (shots/pass-%04d.png) gives PNG files numbered from 0,\n"
+    "                        .webp an animated WebP, .mp4 an H.264 video\n"
+    "  --record-fps N        the rate written into the animation or video, 1 to 240 (default 50); in\n"
+    "                        the window, the passes are paced at it while recording\n"
+    "  --record-quality Q    0 to 100: a lossy WebP's quality (default 90); a lossless one's effort\n"
+    "                        (default 0, the fastest); an MP4's, as x264's rate factor 51 (100 - Q) / 100\n"
+    "                        (default: rate factor 18)\n"
+    "  --record-lossless     a WebP with frames equal to the screenshots\n"
+    "  --turntable           exactly one full turn of the mesh (256 passes), then the end; recorded,\n"
+    "                        the animation loops seamlessly\n"
+    "  --thumbnail FILE      render MODEL once, cropped, on a transparent background, into the PNG\n"
+    "                        FILE (.png), and exit: the thumbnail a file manager shows\n"
+    "  --size N              the thumbnail's longer side at most N pixels, 16 to 4096 (default 256)\n"
+    "  --square              pad the thumbnail to N x N pixels, the model centred (for icons)\n"
     "  --import-time-limit S stop the importer after S seconds, 1 to 86400 (default 30)\n"
     "  --import-memory-limit MIB\n"
     "                        the importer's address space in MiB, 256 to 1048576 (default 4096)\n"
@@ -47,14 +62,21 @@ constexpr const char* USAGE_OPTIONS =
 constexpr const char* USAGE_KEYS =
     "\n"
     "Keys:\n"
-    "  Space        next render mode            Tab          new random light set\n"
-    "  F1           fading trails on/off        F2           next scene\n"
-    "  F3, keypad + zoom in                     F4, keypad - zoom out\n"
-    "  F5           next texture projection     F6           next bump-height source\n"
-    "  F7           next texture                F8           export object.asc and object.3ds\n"
-    "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
-    "  F12          rotation axis y/x           Esc          quit\n"
-    "  O            open another model file (also: drop one file on the window)\n"
+    "  Space          next render mode\n"
+    "  Tab            new random light set\n"
+    "  F1             fading trails on/off\n"
+    "  F2             next scene\n"
+    "  F3, keypad +   zoom in\n"
+    "  F4, keypad -   zoom out\n"
+    "  F5             next texture projection\n"
+    "  F6             next bump-height source\n"
+    "  F7             next texture\n"
+    "  F8             export object.asc and object.3ds to the working directory\n"
+    "  F9             next lathe body (lathe scene)\n"
+    "  F11            automatic rotation on/off\n"
+    "  F12            rotation axis y/x\n"
+    "  Esc            quit\n"
+    "  O              open another model file (a file dropped on the window opens too)\n"
     "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
     "the selected lathe body.\n"
     "\n"
@@ -63,8 +85,9 @@ constexpr const char* USAGE_KEYS =
     "joined by position, and normals, texture coordinates, colours, materials and textures are not\n"
     "used: the viewer makes its own. A file may name others only in its own folder and below.\n"
     "\n"
-    "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
-    "scripts.\n";
+    "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
+    "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
+    "that failed in a headless or scripted run, too little memory to go on); 2 on bad options or scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
@@ -78,6 +101,36 @@ CommandLineResult Fail(std::string message)
 }
 
 CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_view& refusedValue);
+
+// A thumbnail is one frame on one thread, written and done: the options of a run do not apply to it.
+std::optional<CommandLineResult> CheckThumbnailOptions(const CommandLine& options)
+{
+    if (!options.thumbnailPath) {
+        if (options.thumbnailSize)
+            return Fail("--size applies to --thumbnail only");
+        if (options.thumbnailSquare)
+            return Fail("--square applies to --thumbnail only");
+        return std::nullopt;
+    }
+    const struct {
+        bool given;
+        const char* name;
+    } runOptions[] = {{options.frames.has_value(), "--frames"},
+                      {options.eventsPath.has_value(), "--events"},
+                      {options.screenshotPath.has_value(), "--screenshot"},
+                      {options.dumpMapsDir.has_value(), "--dump-maps"},
+                      {options.info, "--info"},
+                      {options.threads.has_value(), "--threads"},
+                      {options.stats, "--stats"},
+                      {options.recordPath.has_value(), "--record"},
+                      {options.turntable, "--turntable"}};
+    for (const auto& option : runOptions)
+        if (option.given)
+            return Fail(std::string("--thumbnail cannot be combined with ") + option.name);
+    if (options.scene == SceneLoadedModel && !options.modelPath && !options.help && !options.version)
+        return Fail("--thumbnail needs a MODEL file (or another --scene)");
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -115,6 +168,7 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
     CommandLineResult result;
     CommandLine& options = result.options;
     bool onlyOperands = false;
+    const char* recordOption = nullptr; // the last option that shapes a recording
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
         if (onlyOperands || word.empty() || word[0] != '-' || word == "-") {
@@ -230,6 +284,48 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             if (!takesValue(value) || value.empty())
                 return Fail("--dump-maps needs a folder");
             options.dumpMapsDir = std::string(value);
+        } else if (name == "--record") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--record needs a file name: pass-%04d.png, .webp or .mp4");
+            std::string reason;
+            if (!ParseRecordName(value, options.recordName, reason))
+                return Fail("--record: cannot record '" + std::string(value) + "': " + reason);
+            options.recordPath = std::string(value);
+        } else if (name == "--record-fps") {
+            if (!takesValue(value) || !ParseWholeNumber(value, options.recordFps) || options.recordFps < 1 ||
+                options.recordFps > MAX_RECORD_FPS)
+                return Fail("--record-fps needs a rate from 1 to " + std::to_string(MAX_RECORD_FPS) +
+                            " frames per second");
+            recordOption = "--record-fps";
+        } else if (name == "--record-quality") {
+            int quality = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, quality) || quality < 0 || quality > 100)
+                return Fail("--record-quality needs a quality from 0 to 100");
+            options.recordQuality = quality;
+            recordOption = "--record-quality";
+        } else if (name == "--record-lossless") {
+            if (auto failed = flag(options.recordLossless))
+                return *failed;
+            recordOption = "--record-lossless";
+        } else if (name == "--turntable") {
+            if (auto failed = flag(options.turntable))
+                return *failed;
+        } else if (name == "--thumbnail") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--thumbnail needs a PNG file name");
+            if (ImageFormatOf(value) != ImageFormat::Png)
+                return Fail("--thumbnail: cannot write '" + std::string(value) + "': name a .png file");
+            options.thumbnailPath = std::string(value);
+        } else if (name == "--size") {
+            int size = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, size) || size < THUMBNAIL_MIN_SIZE ||
+                size > THUMBNAIL_MAX_SIZE)
+                return Fail("--size needs a number of pixels from " + std::to_string(THUMBNAIL_MIN_SIZE) +
+                            " to " + std::to_string(THUMBNAIL_MAX_SIZE));
+            options.thumbnailSize = size;
+        } else if (name == "--square") {
+            if (auto failed = flag(options.thumbnailSquare))
+                return *failed;
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
             if (!takesValue(value) || !ParseWholeNumber(value, seed))
@@ -239,12 +335,26 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             return Fail("unknown option '" + option + "' (see --help)");
         }
     }
+    if (recordOption != nullptr && !options.recordPath)
+        return Fail(std::string(recordOption) + " needs --record FILE");
+    if (options.recordPath) {
+        const RecordFormat format = options.recordName.format;
+        if (options.recordLossless && format == RecordFormat::Mp4)
+            return Fail("--record-lossless: an MP4 is always lossy; record a .webp or PNG files for frames "
+                        "equal to the screenshots");
+        if (options.recordQuality && format == RecordFormat::PngSequence)
+            return Fail("--record-quality: PNG files are lossless and take no quality");
+    }
+    if (options.turntable && options.frames)
+        return Fail("--turntable sets the number of passes itself; leave out --frames");
     if (options.info && !options.modelPath)
         return Fail("--info needs a MODEL file");
+    if (std::optional<CommandLineResult> failed = CheckThumbnailOptions(options))
+        return *failed;
     if (options.headless && options.scene == SceneLoadedModel && !options.modelPath && !options.help &&
         !options.version)
         return Fail("--headless shows the model scene only with a MODEL file (or choose another --scene)");
-    if (options.headless && !options.frames)
+    if (options.headless && !options.frames && !options.turntable)
         options.frames = 1;
     return result;
 }

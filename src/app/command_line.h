@@ -8,8 +8,14 @@
 
 #include "app/app_state.h"
 #include "import/import_client.h"
+#include "record/record_name.h"
 
 namespace quorvex {
+
+// Thumbnails are at most SIZE x SIZE pixels.
+inline constexpr int THUMBNAIL_MIN_SIZE = 16;
+inline constexpr int THUMBNAIL_MAX_SIZE = 4096;
+inline constexpr int THUMBNAIL_DEFAULT_SIZE = 256;
 
 // The image formats a screenshot can be written in.
 enum class ImageFormat : std::uint8_t {
@@ -19,6 +25,9 @@ enum class ImageFormat : std::uint8_t {
 
 // The format a file name's extension names (.png, or .jpg and .jpeg, in any case), or nothing.
 std::optional<ImageFormat> ImageFormatOf(std::string_view path);
+
+// The highest --record-fps.
+inline constexpr int MAX_RECORD_FPS = 240;
 
 struct CommandLine {
     std::optional<std::string> modelPath;
@@ -37,6 +46,15 @@ struct CommandLine {
     std::uint32_t importSeconds = DEFAULT_IMPORT_SECONDS;           // the import helper's time limit
     std::uint64_t importMemoryBytes = DEFAULT_IMPORT_ADDRESS_SPACE; // and its address space
     bool verbose = false;                                           // the importer's log on standard error
+    std::optional<std::string> recordPath;    // record every pass: a PNG sequence, a WebP or an MP4
+    RecordName recordName;                    // recordPath split at its number field
+    int recordFps = 50;                       // 1..240, the rate written into the file
+    std::optional<int> recordQuality;         // 0..100; the format's default when not given
+    bool recordLossless = false;              // WebP frames equal to the screenshots
+    bool turntable = false;                   // one full turn of the mesh, then the end as after --frames
+    std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
+    std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
+    bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)
     bool help = false;
     bool version = false;
 };

@@ -41,8 +41,6 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
         if (record.outcome == ImportOutcome::Refused)
             return {false, "the importer: " + record.text};
         if (record.outcome == ImportOutcome::Imported) {
-            if (record.mesh.triangles.empty())
-                return {false, NoTriangleReason(record.mesh.notes)};
             mesh = std::move(run.record.mesh);
             imported = true;
             bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
@@ -62,18 +60,41 @@ ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)
     return file.imported ? FillModelStore(file.mesh, model) : ReadModel(file.kind, file.bytes.Span(), model);
 }
 
+std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
+                           const std::string& readerMessage)
+{
+    if (faceCount != 0)
+        return {};
+    if (vertexCount == 0)
+        return readerMessage.empty() ? "the file holds no mesh" : readerMessage;
+    std::string reason = readerMessage.empty() ? "" : readerMessage + "; ";
+    reason += std::to_string(vertexCount) + (vertexCount == 1 ? " vertex" : " vertices");
+    return reason + " and no face: the file holds no mesh";
+}
+
+FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note)
+{
+    ModelReadResult read = ReadLoadedModel(file, model);
+    std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
+    if (!reason.empty()) {
+        // Nothing of it is shown: a scene waiting for a file stays empty.
+        model.vertexCount = 0;
+        model.faceCount = 0;
+        return {false, std::move(reason)};
+    }
+    note = std::move(read.message);
+    return {true, {}};
+}
+
 FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& import, ModelFileBuffer& file,
                                  ModelStore& model, std::string& note)
 {
     ModelFileBuffer candidate;
     FileReadResult result = ReadModelFile(path, import, candidate);
-    if (!result.ok)
-        return result;
-    const ModelReadResult read = ReadLoadedModel(candidate, model);
-    if (model.vertexCount == 0)
-        return {false, read.message.empty() ? "the file holds no mesh" : read.message};
-    note = read.message;
-    file = std::move(candidate);
+    if (result.ok)
+        result = ReadModelMesh(candidate, model, note);
+    if (result.ok)
+        file = std::move(candidate);
     return result;
 }
 

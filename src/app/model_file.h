@@ -38,20 +38,31 @@ enum class ModelReader : std::uint8_t {
 ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind, running the
-// import helper for a file ReaderFor gives it. An import that fails, or gives no triangle, fails
-// here with its reason. On failure the buffer is left as it was and reason says why.
+// import helper for a file ReaderFor gives it; an import that fails fails here with its reason. On
+// failure the buffer is left as it was and reason says why.
 FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file);
 
 // The file's mesh into model: its bytes parsed by its reader, or its imported mesh.
 ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model);
 
-// ReadModelFile, then the mesh read into model, which must hold one: a file that yields no mesh fails
-// like one that cannot be read. On failure file is left as it was; note is the reader's message
-// (what a damaged file lost) when it loaded.
+// ReadModelFile, then ReadModelMesh: a file that yields no mesh fails like one that cannot be read. On
+// failure file is left as it was; note is the reader's message (what a damaged file lost) when it loaded.
 FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& import, ModelFileBuffer& file,
                                  ModelStore& model, std::string& note);
 
 // "3ds", "asc", or the importer's reader: "obj (Wavefront Object)".
 std::string ModelKindName(const ModelFileBuffer& file);
+
+// Why a read that gave these counts (and the reader's message) is no model to show, or empty when it is
+// one. A mesh without a face draws nothing in any mode, so vertices alone hold no mesh either. For every
+// reader of model files, so that they all refuse the same files.
+std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
+                           const std::string& readerMessage);
+
+// Parses the file's bytes into model with the reader of its kind, or fills it with the imported mesh
+// (ReadLoadedModel). Not ok (with MeshlessReason, and model
+// left with no vertex and no face) when they hold no mesh; otherwise note is the reader's message: what a
+// damaged file lost (empty when it read cleanly).
+FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note);
 
 } // namespace quorvex

@@ -38,10 +38,11 @@ struct Viewer {
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
     bool openWanted = false;           // O: ask for another model file
     std::vector<std::string> dropped;  // files dropped on the window, to open after the message
+    bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
     ImportSettings import;             // how the import helper runs
     std::vector<std::string> modelExtensions; // every extension a model file may have; asked once
     FrameRenderer renderer;                   // its workers and what the last frame wrote
-    std::optional<PassStats> stats;           // with --stats: the timings of every pass
+    std::optional<PassStats> stats;           // with --stats: the timings of the passes
 };
 
 inline constexpr const char* WINDOW_TITLE = "Quorvex SSE2";

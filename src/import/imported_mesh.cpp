@@ -164,7 +164,10 @@ ModelReadResult FillModelStore(const ImportedMesh& mesh, ModelStore& model)
         AppendPart(result.message,
                    Counted(notes.nonFinite, "non-finite coordinate", "non-finite coordinates") +
                        " read as 0");
-    if (LooksMisread(notes))
+    // No triangle at all: what the file held instead is the reason it holds no mesh.
+    if (mesh.triangles.empty())
+        result.message = NoTriangleReason(notes);
+    else if (LooksMisread(notes))
         AppendPart(result.message, "only " + std::to_string(notes.usedVertices) + " of its " +
                                        std::to_string(notes.sourceVertices) +
                                        " vertices are used: the importer may have misread the file");

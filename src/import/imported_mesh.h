@@ -67,7 +67,8 @@ void EndMeshPart(MeshMerge& merge, std::uint32_t usedVertices);
 bool LooksMisread(const ImportNotes& notes);
 
 // Replaces the mesh of model by the whole parts of mesh that fit the store, in order (LimitReached
-// when a part is left out, as the 3DS reader leaves out objects). The message says what was dropped.
+// when a part is left out, as the 3DS reader leaves out objects). The message says what was dropped,
+// or with no triangle at all, NoTriangleReason.
 ModelReadResult FillModelStore(const ImportedMesh& mesh, ModelStore& model);
 
 // Why an import that gave no triangle is not a mesh: "the file holds only points (12)" and the like.

@@ -44,6 +44,9 @@ TEST(ModelReader, OwnFormatsByTheirWordOrNameEverythingElseAsksTheImporter)
 TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
 {
     const TempFolder folder;
+    const std::string asc =
+        "Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\n"
+        "Vertex 2: X:0 Y:1 Z:0\nFace list:\nFace 0: A:0 B:1 C:2\n";
     const ImportSettings helper = RealHelper();
     const ImportSettings noHelper; // a file the importer would be asked about fails with "not installed"
     struct Case {
@@ -56,11 +59,8 @@ TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
         // An OBJ whose comment holds an ASC keyword used to be read as ASC text.
         {"commented.obj", std::string("# Vertices: 4 Faces: 1\n") + test::QUAD_OBJ, helper, true, true,
          "obj (Wavefront Object)"},
-        {"model.txt",
-         "Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\n"
-         "Vertex 2: X:0 Y:1 Z:0\nFace list:\nFace 0: A:0 B:1 C:2\n",
-         helper, true, false, "asc"},
-        {"model.ASC", "Vertices: 3", noHelper, true, false, "asc"},
+        {"model.txt", asc, helper, true, false, "asc"},
+        {"model.ASC", asc, noHelper, true, false, "asc"},
         {"points.obj", test::POINTS_OBJ, helper, false, false, "the file holds only points (3), no faces"},
         {"model.obj", test::QUAD_OBJ, noHelper, false, false,
          "the importer quorvex-import is not installed beside the program"},
@@ -68,7 +68,10 @@ TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelFileBuffer file;
-        const FileReadResult read = ReadModelFile(folder.Write(c.name, c.contents), c.settings, file);
+        auto model = std::make_unique<ModelStore>();
+        std::string note;
+        const FileReadResult read =
+            ReadModelWithMesh(folder.Write(c.name, c.contents), c.settings, file, *model, note);
         EXPECT_EQ(read.ok, c.ok) << read.reason;
         if (!c.ok) {
             EXPECT_EQ(read.reason, c.kind);
