@@ -47,7 +47,7 @@ inline bool LoadSharedModel(const std::string& relative, ModelStore& model)
 inline void LoadGridSphere(ModelStore& model)
 {
     constexpr int LATITUDES = 151, LONGITUDES = 217;
-    model.vertexCount = (LATITUDES + 1) * LONGITUDES;
+    ResizeModel(model, (LATITUDES + 1) * LONGITUDES, 2 * LATITUDES * LONGITUDES + 1);
     for (int i = 0; i <= LATITUDES; ++i) {
         const double theta = M_PI * i / LATITUDES;
         for (int j = 0; j < LONGITUDES; ++j) {
@@ -61,14 +61,13 @@ inline void LoadGridSphere(ModelStore& model)
     for (int i = 0; i < LATITUDES; ++i) {
         for (int j = 0; j < LONGITUDES; ++j) {
             const auto at = [&](int row, int column) {
-                return static_cast<std::uint16_t>(row * LONGITUDES + column % LONGITUDES);
+                return static_cast<std::uint32_t>(row * LONGITUDES + column % LONGITUDES);
             };
             model.faces[f++] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}};
             model.faces[f++] = {{at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
         }
     }
     model.faces[f] = model.faces[0];
-    model.faceCount = static_cast<std::uint16_t>(f + 1);
 }
 
 // The mesh-change sequence without the texture coordinates.

@@ -66,7 +66,7 @@ struct Walk {
     bool LimitReached()
     {
         std::string text = "the mesh would pass ";
-        AppendNumber(text, MAX_VERTICES) += " vertices or faces at mesh object ";
+        AppendNumber(text, READ_LIMIT) += " vertices or faces at mesh object ";
         AppendNumber(text, wholeObjects + partObjects + 1) += "; kept the ";
         AppendNumber(text, wholeObjects + partObjects) += " before it (";
         AppendNumber(text, model.vertexCount) += " vertices, ";
@@ -221,7 +221,7 @@ bool ReadObject(Chunk& object, Walk& walk)
 
     // A face list without a vertex list names no vertex: its faces are all dropped, and counted.
     const std::uint16_t vertexCount = lists.hasVertices ? ReadRecordCount(lists.vertices, 12, walk) : 0;
-    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
+    if (model.vertexCount + std::size_t{vertexCount} > READ_LIMIT)
         return walk.LimitReached();
     Float3* vertices = model.vertices.data() + model.vertexCount;
     walk.notes.nonFiniteCoordinates += CopyVertices(lists.vertices.body, vertexCount, vertices);
@@ -230,7 +230,7 @@ bool ReadObject(Chunk& object, Walk& walk)
     if (lists.hasFaces) {
         Chunk& list = lists.faces;
         const std::uint16_t faceCount = ReadRecordCount(list, 8, walk);
-        const std::size_t room = MAX_FACES - model.faceCount;
+        const std::size_t room = READ_LIMIT - model.faceCount;
         Face* faces = model.faces.data() + model.faceCount;
         for (std::uint16_t j = 0; j < faceCount; ++j) {
             std::uint16_t a = 0, b = 0, c = 0, flags = 0; // the count was cut to the records present
@@ -244,14 +244,13 @@ bool ReadObject(Chunk& object, Walk& walk)
             }
             if (kept == room)
                 return walk.LimitReached(); // nothing of this object is counted
-            // base + index < MAX_VERTICES, checked above, so the sums fit 16 bits
-            const auto base = model.vertexCount;
-            faces[kept++] = {{static_cast<std::uint16_t>(a + base), static_cast<std::uint16_t>(b + base),
-                              static_cast<std::uint16_t>(c + base)}};
+            // base + index < READ_LIMIT, checked above
+            const std::uint32_t base = model.vertexCount;
+            faces[kept++] = {{a + base, b + base, c + base}};
         }
     }
-    model.vertexCount = static_cast<std::uint16_t>(model.vertexCount + vertexCount);
-    model.faceCount = static_cast<std::uint16_t>(model.faceCount + kept);
+    model.vertexCount += vertexCount;
+    model.faceCount += static_cast<std::uint32_t>(kept);
     ++(object.cut || walk.notes.faults != faultsBefore ? walk.partObjects : walk.wholeObjects);
     return true;
 }
@@ -300,8 +299,8 @@ void AppendKept(Walk& walk)
 
 ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model)
 {
-    model.vertexCount = 0;
-    model.faceCount = 0;
+    ResizeModel(model, READ_LIMIT, READ_LIMIT); // the walk appends within this room
+    ResizeModel(model, 0, 0);
     Walk walk{bytes.data(), bytes.data() + bytes.size(), model, {}};
     WalkFile(walk, {walk.fileStart, walk.fileEnd});
     AppendKept(walk);

@@ -147,16 +147,18 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         notes.Fault("no face count after \"Face\"");
         return;
     }
-    if (vertexTotal > MAX_VERTICES || faceTotal > MAX_FACES) {
+    if (vertexTotal > READ_LIMIT || faceTotal > READ_LIMIT) {
         std::string text = "the object's ";
         AppendNumber(text, vertexTotal) += " vertices and ";
         AppendNumber(text, faceTotal) += " faces pass the limit of ";
-        AppendNumber(text, MAX_VERTICES) += " each; nothing read";
+        AppendNumber(text, READ_LIMIT) += " each; nothing read";
         notes.Fault(text);
         notes.limitReached = true;
         return;
     }
 
+    ResizeModel(model, vertexTotal, faceTotal);
+    ResizeModel(model, 0, 0);        // the counts follow the records read
     p = scan.Find("Vert", last + 1); // the vertex-list marker
     if (p == NOT_FOUND) {
         notes.Fault("no vertex list after the counts");
@@ -168,7 +170,7 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         if (p == NOT_FOUND)
             break;
     }
-    model.vertexCount = static_cast<std::uint16_t>(i);
+    model.vertexCount = i;
     if (i < vertexTotal) {
         std::string text = "vertex list ends after ";
         AppendNumber(text, i) += " of ";
@@ -208,9 +210,9 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         }
         Face& f = model.faces[stored++];
         for (int k = 0; k < 3; ++k)
-            f.v[k] = static_cast<std::uint16_t>(index[k]);
+            f.v[k] = index[k];
     }
-    model.faceCount = static_cast<std::uint16_t>(stored);
+    model.faceCount = stored;
     if (p == NOT_FOUND && j < faceTotal) {
         std::string text = "face list ends after ";
         AppendNumber(text, j) += " of ";

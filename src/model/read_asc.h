@@ -14,7 +14,7 @@ namespace quorvex {
 // nearest float.
 // - A keyword or number missing before the end stops the read with the whole records read so far
 //   (Damaged); the counts are those of the records read.
-// - A header count above MAX_VERTICES or MAX_FACES leaves the mesh empty (LimitReached): the one
+// - A header count above READ_LIMIT leaves the mesh empty (LimitReached): the one
 //   object does not fit.
 // - A face with an index at or past vertexCount is dropped (counted in droppedFaces).
 // - A count or index too large for 32 bits reads as too large, never wrapped to 16 bits.

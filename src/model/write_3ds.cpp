@@ -51,7 +51,7 @@ std::vector<std::uint8_t> Build3dsImage(const ModelStore& model)
     PutChunkHeader(out, CHUNK_FACES, 8 + 8 * f);
     PutU16(out, f);
     for (std::uint32_t j = 0; j < f; ++j) {
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             PutU16(out, index);
         PutU16(out, 0);
     }

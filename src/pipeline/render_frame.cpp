@@ -56,39 +56,10 @@ void ShiftSelectedBody(ModelStore& model, const FrameView& view, std::size_t fir
     }
 }
 
-// A band tests faces a group at a time: few writes per frame (each band reads them all, and a line that
-// every core has read is slow to write again), and stored order keeps a group's faces close together.
-inline constexpr std::size_t FACE_GROUP = 16;
-struct GroupRows {
-    std::int16_t first = 0;
-    std::int16_t last = 0;
-};
-
-// Corner values per vertex, formed once per frame before the faces that share them are drawn. The
-// corner half of a mode writes it; the face half, which may run on several bands at once, only reads it.
-struct CornerScratch {
-    std::array<ScreenPoint, MAX_VERTICES> points; // every mode: the frame forms them with the projection
-    // The first and last row the corners of each group of FACE_GROUP faces reach, in stored order (every
-    // rasterizer draws only between them); formed only when the frame has more than one band.
-    std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
-    std::array<std::uint32_t, MAX_FACES> faceColours{}; // the flat modes' face colours, top byte set
-    std::array<std::uint32_t, MAX_VERTICES> cornerColours{}; // the Gouraud modes' sphere-map texels
-    std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
-    std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
-    // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
-    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured;
-    static_assert(std::is_same_v<TexturedTriangle::Vertex, TexturedLineEnd>);
-    std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
-    std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
-    std::array<BumpTriangle::Vertex, MAX_VERTICES> bump; // also the double-textured corners
-    std::array<BumpTexturedTriangle::Vertex, MAX_VERTICES> bumpTextured;
-};
-
-CornerScratch& Scratch()
-{
-    static CornerScratch scratch; // about 5.8 MB, so not on the stack
-    return scratch;
-}
+// Modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records. The Gouraud line
+// ends are the Gouraud triangles' corners, and the double-textured corners the bump triangles'.
+static_assert(std::is_same_v<TexturedTriangle::Vertex, TexturedLineEnd>);
+static_assert(std::is_same_v<GouraudTriangle::Vertex, GouraudLineEnd>);
 
 // A render mode in two halves, so that a frame can be split up: the corner values of vertices
 // [first, end), then the faces in stored order on the rows of one band.
@@ -113,10 +84,10 @@ struct ModePasses {
 inline constexpr std::size_t PREFETCH_AHEAD = 8;
 
 // The depth and pixel cells at a face's corners, brought towards the cache before the face is drawn.
-void PrefetchCorners(const CornerScratch& scratch, const FrameBuffers& buffers, const Face& face)
+void PrefetchCorners(const ScreenPoint* points, const FrameBuffers& buffers, const Face& face)
 {
-    for (std::uint16_t index : face.v) {
-        const ScreenPoint p = scratch.points[index];
+    for (std::uint32_t index : face.v) {
+        const ScreenPoint p = points[index];
         const std::int32_t cell = std::clamp<std::int32_t>(p.y, 0, FRAME_HEIGHT - 1) * FRAME_WIDTH +
                                   std::clamp<std::int32_t>(p.x, 0, FRAME_WIDTH - 1);
         __builtin_prefetch(buffers.depth.data() + cell, 1);
@@ -132,11 +103,15 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const Fr
                  RowRange rows, Draw&& draw)
 {
     const std::size_t count = model.faceCount;
+    // In locals, so that the calls of the draws need not reload them.
+    const Face* faces = model.faces.data();
+    const ScreenPoint* points = scratch.points.data();
+    const GroupRows* groupRows = scratch.groupRows.data();
     const auto drawFace = [&](std::size_t f) {
         if (buffers != nullptr && f + PREFETCH_AHEAD < count) {
-            PrefetchCorners(scratch, *buffers, model.faces[f + PREFETCH_AHEAD]);
+            PrefetchCorners(points, *buffers, faces[f + PREFETCH_AHEAD]);
         }
-        draw(model.faces[f]);
+        draw(faces[f]);
     };
     if (rows.first <= 0 && rows.end >= FRAME_HEIGHT) {
         for (std::size_t f = 0; f < count; ++f)
@@ -147,7 +122,7 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const Fr
         return first < rows.end && last >= rows.first;
     };
     for (std::size_t group = 0; group * FACE_GROUP < count; ++group) {
-        const GroupRows g = scratch.groupRows[group];
+        const GroupRows g = groupRows[group];
         if (!reaches(g.first, g.last))
             continue;
         const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
@@ -157,10 +132,10 @@ void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const Fr
             continue;
         }
         for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
-            const Face& face = model.faces[f];
-            const std::int16_t y0 = scratch.points[face.v[0]].y;
-            const std::int16_t y1 = scratch.points[face.v[1]].y;
-            const std::int16_t y2 = scratch.points[face.v[2]].y;
+            const Face& face = faces[f];
+            const std::int16_t y0 = points[face.v[0]].y;
+            const std::int16_t y1 = points[face.v[1]].y;
+            const std::int16_t y2 = points[face.v[2]].y;
             if (reaches(std::min({y0, y1, y2}), std::max({y0, y1, y2})))
                 drawFace(f);
         }
@@ -187,9 +162,10 @@ void Widen(RowSpans& spans, std::int32_t y, std::int32_t x0, std::int32_t x1)
 template <class Plot>
 void ForEachNode(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Plot&& plot)
 {
+    const ScreenPoint* points = scratch.points.data();
     ForEachFace(model, scratch, rows, [&](const Face& face) {
-        for (std::uint16_t index : face.v) {
-            const ScreenPoint p = scratch.points[index];
+        for (std::uint32_t index : face.v) {
+            const ScreenPoint p = points[index];
             if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
                 break;
             plot(p);
@@ -215,9 +191,10 @@ void NodeSpans(const ModelStore& model, const CornerScratch& scratch, RowSpans& 
 void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                  std::size_t end)
 {
+    FlatTriangle::Vertex* corners = scratch.Corners<FlatTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        scratch.flat[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
+        corners[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
     }
 }
 
@@ -258,28 +235,28 @@ void FlatFaceColours(const ModelStore& model, const MapSet& maps, CornerScratch&
 
 // Flat faces: corner points and depths, and the face's colour.
 template <class Vertex, class Fill>
-void DrawFlatFaces(const ModelStore& model, const CornerScratch& scratch,
-                   const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
-                   RowRange rows)
+void DrawFlatFaces(const ModelStore& model, const CornerScratch& scratch, const Vertex* corners, Fill fill,
+                   FrameBuffers& buffers, RowRange rows)
 {
     const Face* first = model.faces.data();
+    const std::uint32_t* colours = scratch.faceColours.data();
     ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {scratch.faceColours[&face - first]}, rows);
+        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {colours[&face - first]}, rows);
     });
 }
 
 void FlatFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                RowRange rows)
 {
-    DrawFlatFaces(model, scratch, scratch.flat, ActiveKernels().flat, buffers, rows);
+    DrawFlatFaces(model, scratch, scratch.Corners<FlatTriangle::Vertex>(), ActiveKernels().flat, buffers,
+                  rows);
 }
 
 // Every face with its corners' values as formed, and the same constants.
 template <class Vertex, class Fill, class Constants>
-void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
-               const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, const Constants& k,
-               FrameBuffers& buffers, RowRange rows)
+void DrawFaces(const ModelStore& model, const CornerScratch& scratch, const Vertex* corners, Fill fill,
+               const Constants& k, FrameBuffers& buffers, RowRange rows)
 {
     ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
         const auto [i0, i1, i2] = face.v;
@@ -296,19 +273,20 @@ void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& 
                     std::size_t end)
 {
     CornerColours(model, maps, scratch, first, end);
+    GouraudTriangle::Vertex* corners = scratch.Corners<GouraudTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const std::uint32_t texel = scratch.cornerColours[i];
-        scratch.gouraud[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
-                                               Channel(texel, 8), Channel(texel, 0));
+        corners[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                       Channel(texel, 8), Channel(texel, 0));
     }
 }
 
 void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
                   RowRange rows)
 {
-    DrawFaces(model, scratch, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers,
-              rows);
+    DrawFaces(model, scratch, scratch.Corners<GouraudTriangle::Vertex>(), ActiveKernels().gouraud,
+              GouraudFill::Constants{}, buffers, rows);
 }
 
 // Environment corners, of the triangles and the lines: the light-map coordinate of the rotated normal as
@@ -317,17 +295,18 @@ void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& s
 void EnvironmentCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                         std::size_t end)
 {
+    TexturedTriangle::Vertex* corners = scratch.Corners<TexturedTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
+        corners[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
     }
 }
 
 void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
                       FrameBuffers& buffers, RowRange rows)
 {
-    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
+    DrawFaces(model, scratch, scratch.Corners<TexturedTriangle::Vertex>(), ActiveKernels().textured,
               TexturedFill::Constants{maps.spotLightMap.texels.data()}, buffers, rows);
 }
 
@@ -335,17 +314,18 @@ void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerS
 void TextureCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                     std::size_t end)
 {
+    TexturedTriangle::Vertex* corners = scratch.Corners<TexturedTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const TexCoord t = model.texCoords[i];
-        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
+        corners[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
     }
 }
 
 void TextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
                   FrameBuffers& buffers, RowRange rows)
 {
-    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
+    DrawFaces(model, scratch, scratch.Corners<TexturedTriangle::Vertex>(), ActiveKernels().textured,
               TexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
 }
 
@@ -354,37 +334,40 @@ void GouraudTextureCorners(const ModelStore& model, const MapSet& maps, CornerSc
                            std::size_t first, std::size_t end)
 {
     CornerColours(model, maps, scratch, first, end);
+    GouraudTexturedTriangle::Vertex* corners = scratch.Corners<GouraudTexturedTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const std::uint32_t texel = scratch.cornerColours[i];
         const TexCoord t = model.texCoords[i];
-        scratch.gouraudTextured[i] =
-            MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
-                                      Channel(texel, 8), Channel(texel, 0), t.u, t.v);
+        corners[i] = MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
+                                               Channel(texel, 8), Channel(texel, 0), t.u, t.v);
     }
 }
 
 void GouraudTextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
                          FrameBuffers& buffers, RowRange rows)
 {
-    DrawFaces(model, scratch, scratch.gouraudTextured, ActiveKernels().gouraudTextured,
-              GouraudTexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
+    DrawFaces(model, scratch, scratch.Corners<GouraudTexturedTriangle::Vertex>(),
+              ActiveKernels().gouraudTextured, GouraudTexturedFill::Constants{maps.texture.texels.data()},
+              buffers, rows);
 }
 
 // Float-depth corners: the projected depth as it is, unrounded.
 void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                            std::size_t end)
 {
+    FlatFloatDepthTriangle::Vertex* corners = scratch.Corners<FlatFloatDepthTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
-        scratch.flatFloatDepth[i] = {ToScreenPoint(p), {p.z}};
+        corners[i] = {ToScreenPoint(p), {p.z}};
     }
 }
 
 void FlatFloatDepthFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
                          FrameBuffers& buffers, RowRange rows)
 {
-    DrawFlatFaces(model, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
+    DrawFlatFaces(model, scratch, scratch.Corners<FlatFloatDepthTriangle::Vertex>(),
+                  ActiveKernels().flatFloatDepth, buffers, rows);
 }
 
 // Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
@@ -392,11 +375,12 @@ void FlatFloatDepthFaces(const ModelStore& model, const MapSet&, const CornerScr
 void BumpCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                  std::size_t end)
 {
+    BumpTriangle::Vertex* corners = scratch.Corners<BumpTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const TexCoord t = model.texCoords[i];
         const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.bump[i] = MakeBumpVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v);
+        corners[i] = MakeBumpVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v);
     }
 }
 
@@ -404,25 +388,28 @@ void BumpFaces(const ModelStore& model, const MapSet& maps, const CornerScratch&
                FrameBuffers& buffers, RowRange rows)
 {
     const BumpMaps bump{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()};
-    DrawFaces(model, scratch, scratch.bump, ActiveKernels().bump, bump, buffers, rows);
+    DrawFaces(model, scratch, scratch.Corners<BumpTriangle::Vertex>(), ActiveKernels().bump, bump, buffers,
+              rows);
 }
 
 void DoubleTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
                          FrameBuffers& buffers, RowRange rows)
 {
     const DoubleTexturedMaps textured{maps.texture.texels.data(), maps.spotLightMap.texels.data()};
-    DrawFaces(model, scratch, scratch.bump, ActiveKernels().doubleTextured, textured, buffers, rows);
+    DrawFaces(model, scratch, scratch.Corners<BumpTriangle::Vertex>(), ActiveKernels().doubleTextured,
+              textured, buffers, rows);
 }
 
 // The stored texture coordinate twice: once for the height map, once for the texture.
 void BumpTexturedCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
                          std::size_t end)
 {
+    BumpTexturedTriangle::Vertex* corners = scratch.Corners<BumpTexturedTriangle::Vertex>();
     for (std::size_t i = first; i < end; ++i) {
         const Float3& p = model.transformedVertices[i];
         const TexCoord t = model.texCoords[i];
         const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.bumpTextured[i] =
+        corners[i] =
             MakeBumpTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v, t.u, t.v);
     }
 }
@@ -432,7 +419,8 @@ void BumpTexturedFaces(const ModelStore& model, const MapSet& maps, const Corner
 {
     const BumpTexturedMaps textured{{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()},
                                     maps.texture.texels.data()};
-    DrawFaces(model, scratch, scratch.bumpTextured, ActiveKernels().bumpTextured, textured, buffers, rows);
+    DrawFaces(model, scratch, scratch.Corners<BumpTexturedTriangle::Vertex>(), ActiveKernels().bumpTextured,
+              textured, buffers, rows);
 }
 
 // One line per face, corner 0 to corner 1, handed over as the records of corner 1 and corner 0; the
@@ -440,7 +428,7 @@ void BumpTexturedFaces(const ModelStore& model, const MapSet& maps, const Corner
 void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
                       FrameBuffers& buffers, RowRange rows)
 {
-    const auto& corners = scratch.gouraud;
+    const GouraudLineEnd* corners = scratch.Corners<GouraudTriangle::Vertex>();
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         DrawGouraudLine(buffers, corners[face.v[1]], corners[face.v[0]], rows);
     });
@@ -449,7 +437,7 @@ void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratc
 void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
                      FrameBuffers& buffers, RowRange rows)
 {
-    const auto& corners = scratch.textured;
+    const TexturedLineEnd* corners = scratch.Corners<TexturedTriangle::Vertex>();
     ForEachFace(model, scratch, rows, [&](const Face& face) {
         DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
     });
@@ -477,9 +465,10 @@ bool InsideFrame(const ScreenPoint& p)
 template <class Draw>
 void ForEachSimpleLine(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
 {
+    const ScreenPoint* points = scratch.points.data();
     ForEachFace(model, scratch, rows, [&](const Face& face) {
-        const ScreenPoint p0 = scratch.points[face.v[0]];
-        const ScreenPoint p1 = scratch.points[face.v[1]];
+        const ScreenPoint p0 = points[face.v[0]];
+        const ScreenPoint p1 = points[face.v[1]];
         if (InsideFrame(p0) && InsideFrame(p1))
             draw(p0, p1);
     });
@@ -723,7 +712,7 @@ void FormGroupRows(FrameJob& job, Share groups)
         std::int16_t last = std::numeric_limits<std::int16_t>::min();
         const std::size_t end = std::min<std::size_t>(model.faceCount, (group + 1) * FACE_GROUP);
         for (std::size_t f = group * FACE_GROUP; f < end; ++f)
-            for (std::uint16_t index : model.faces[f].v) {
+            for (std::uint32_t index : model.faces[f].v) {
                 first = std::min(first, scratch.points[index].y);
                 last = std::max(last, scratch.points[index].y);
             }
@@ -959,8 +948,11 @@ SelectionCorners SelectionFrameCorners(const ModelStore& model, std::uint8_t sel
 {
     std::int32_t maxX = std::numeric_limits<std::int32_t>::min(), maxY = maxX;
     std::int32_t minX = std::numeric_limits<std::int32_t>::max(), minY = minX;
+    // A store too small for the body (never in the lathe scene, whose mesh holds all three) gives no
+    // vertex, and the corners stay beyond every edge.
     const std::size_t first = 256u * selectedBody;
-    for (std::size_t i = first; i < first + 256; ++i) {
+    const std::size_t end = std::min<std::size_t>(first + 256, model.transformedVertices.size());
+    for (std::size_t i = first; i < end; ++i) {
         const std::int32_t x = RoundToInt32(model.transformedVertices[i].x);
         const std::int32_t y = RoundToInt32(model.transformedVertices[i].y);
         maxX = std::max(maxX, x);
@@ -1014,7 +1006,7 @@ WrittenCells DrawFrame(FrameJob& job)
     const FrameView& view = job.view;
     ModelStore& model = job.model;
     // The selected body's vertices past the count belong to no share, but are shifted all the same.
-    ShiftSelectedBody(model, view, model.vertexCount, MAX_VERTICES);
+    ShiftSelectedBody(model, view, model.vertexCount, model.transformedVertices.size());
     if (job.pool != nullptr) {
         auto work = [&job](int participant) { DrawShare(job, participant); };
         RunOnWorkers(*job.pool, work, job.participants);
@@ -1058,6 +1050,14 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
 
 namespace {
 
+// The one-thread frames' scratch, grown to the mesh of the frame.
+CornerScratch& AloneScratch(const ModelStore& model)
+{
+    static CornerScratch scratch;
+    ReserveCornerScratch(scratch, model.vertexCount, model.faceCount);
+    return scratch;
+}
+
 // A one-thread frame after a full clear: the automatic bands, or the bands given.
 void RenderFrameAlone(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                       const std::span<const RowRange>* bands)
@@ -1066,7 +1066,7 @@ void RenderFrameAlone(const FrameView& view, ModelStore& model, const MapSet& ma
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
-                 .scratch = Scratch(),
+                 .scratch = AloneScratch(model),
                  .passes = PassesFor(view.renderMode),
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : WHOLE_FRAME,
@@ -1094,6 +1094,11 @@ void StartFrameRenderer(FrameRenderer& renderer, int threads)
     StartWorkerPool(renderer.workers, threads);
 }
 
+void ReserveFrameRenderer(FrameRenderer& renderer, const ModelStore& model)
+{
+    ReserveCornerScratch(renderer.scratch, model.vertexCount, model.faceCount);
+}
+
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                  FrameRenderer& renderer)
 {
@@ -1108,12 +1113,13 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         step = ChooseTeamStep(renderer.team, participants, workload);
         participants = TeamSizeOf(step, participants);
     }
+    ReserveFrameRenderer(renderer, model); // allocates only when the caller has not
     const auto start = std::chrono::steady_clock::now();
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
-                 .scratch = Scratch(),
+                 .scratch = renderer.scratch,
                  .pool = participants > 1 ? &renderer.workers : nullptr,
                  .participants = participants,
                  .passes = passes,

@@ -8,6 +8,7 @@
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
+#include "pipeline/corner_scratch.h"
 #include "pipeline/fade_frame.h"
 #include "pipeline/render_mode.h"
 #include "pipeline/team_size.h"
@@ -84,10 +85,15 @@ struct FrameRenderer {
     bool pixelRowsKept = false;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
+    CornerScratch scratch;                  // sized by ReserveFrameRenderer
 };
 
 // Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone).
 void StartFrameRenderer(FrameRenderer& renderer, int threads);
+
+// Grows the renderer's per-vertex and per-face scratch to the model's mesh. Called after every mesh change,
+// at load time, so that no frame allocates; a frame of a mesh larger than the scratch grows it first.
+void ReserveFrameRenderer(FrameRenderer& renderer, const ModelStore& model);
 
 // The same frame as the one-thread RenderFrame, bit for bit in both buffers, drawn by the renderer's
 // workers; the clear covers what the renderer's last frame wrote.

@@ -21,17 +21,16 @@ TEST(Lib3dsCrossCheck, ReadsTheExportWithTheSameMesh)
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::filesystem::path dir = pattern;
     std::mt19937 rng(17);
-    for (const std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{1000}, MAX_FACES}) {
+    for (const std::uint32_t size : {1u, 4u, 1000u, 65535u}) {
         SCOPED_TRACE(size);
         auto model = NewStore();
-        model->vertexCount = static_cast<std::uint16_t>(size);
-        model->faceCount = static_cast<std::uint16_t>(size);
+        ResizeModel(*model, size, size);
         std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
-        std::uniform_int_distribution<int> index(0, static_cast<int>(size) - 1);
+        std::uniform_int_distribution<std::uint32_t> index(0, size - 1);
         for (std::size_t i = 0; i < size; ++i) {
             model->transformedVertices[i] = {coordinate(rng), coordinate(rng), coordinate(rng)};
-            for (std::uint16_t& v : model->faces[i].v)
-                v = static_cast<std::uint16_t>(index(rng));
+            for (std::uint32_t& v : model->faces[i].v)
+                v = index(rng);
         }
         const std::filesystem::path target = dir / "object.3ds";
         const ModelWriteResult w = Write3dsModel(*model, target);

@@ -78,7 +78,7 @@ private:
     std::unique_ptr<std::uint8_t[]> data_;
 };
 
-// The store is about 4.6 MB: never on the stack.
+// A fresh, empty store.
 inline std::unique_ptr<ModelStore> NewStore()
 {
     return std::make_unique<ModelStore>();
@@ -88,7 +88,7 @@ inline std::unique_ptr<ModelStore> NewStore()
 inline bool FacesInRange(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             if (index >= model.vertexCount)
                 return false;
     return true;

@@ -101,7 +101,7 @@ std::uint64_t Checksum(const ModelStore& model)
         add(Bits(model.vertices[i].z), 4);
     }
     for (std::size_t j = 0; j < model.faceCount; ++j)
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             add(index, 2);
     return h;
 }

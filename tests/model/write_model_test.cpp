@@ -23,8 +23,7 @@ namespace {
 std::unique_ptr<ModelStore> ExampleMesh()
 {
     auto model = NewStore();
-    model->vertexCount = 3;
-    model->faceCount = 1;
+    ResizeModel(*model, 3, 1);
     model->transformedVertices[0] = {450.0f, 300.0f, 1000.0f};
     model->transformedVertices[1] = {-1.5f, 2.25f, 0.1f};
     model->transformedVertices[2] = {123.456f, -0.0f, 1e-7f};
@@ -95,18 +94,17 @@ std::unique_ptr<ModelStore> RandomMesh(std::size_t vertices, std::size_t faces, 
 {
     std::mt19937 rng(seed);
     auto model = NewStore();
-    model->vertexCount = static_cast<std::uint16_t>(vertices);
-    model->faceCount = static_cast<std::uint16_t>(faces);
+    ResizeModel(*model, static_cast<std::uint32_t>(vertices), static_cast<std::uint32_t>(faces));
     // Multiples of 1/64 have at most six fraction digits, so the text holds them exactly.
     std::uniform_int_distribution<int> coordinate(-2000 * 64, 2000 * 64);
     for (std::size_t i = 0; i < vertices; ++i)
         model->transformedVertices[i] = {coordinate(rng) / 64.0f, coordinate(rng) / 64.0f,
                                          coordinate(rng) / 64.0f};
     model->transformedVertices[0].y = -0.0f;
-    std::uniform_int_distribution<int> index(0, static_cast<int>(vertices) - 1);
+    std::uniform_int_distribution<std::uint32_t> index(0, static_cast<std::uint32_t>(vertices) - 1);
     for (std::size_t j = 0; j < faces; ++j)
-        for (std::uint16_t& v : model->faces[j].v)
-            v = static_cast<std::uint16_t>(index(rng));
+        for (std::uint32_t& v : model->faces[j].v)
+            v = index(rng);
     return model;
 }
 
@@ -123,7 +121,7 @@ struct SizeCase {
     std::size_t vertices, faces;
 };
 const SizeCase SIZES[] = {
-    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest mesh", MAX_VERTICES, MAX_FACES}};
+    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest mesh", READ_LIMIT, READ_LIMIT}};
 
 TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
 {
@@ -188,8 +186,7 @@ TEST(Write3dsModel, ChunkLengthsFollowFromTheCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = NewStore();
-        model->vertexCount = c.vertices;
-        model->faceCount = c.faces;
+        ResizeModel(*model, c.vertices, c.faces);
         const std::vector<std::uint8_t> image = Build3dsImage(*model);
         ASSERT_EQ(image.size(), c.lengths[0]);
         const std::size_t faceList = 33 + 12 * std::size_t{c.vertices};

@@ -211,15 +211,14 @@ TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
                 LoadEmblemMesh(*model);
                 RunMeshChangeSequence(*model, 0);
             } else {
-                model->vertexCount = static_cast<std::uint16_t>(step.vertices.size());
+                ResizeModel(*model, static_cast<std::uint32_t>(step.vertices.size()), 1);
                 std::copy(step.vertices.begin(), step.vertices.end(), model->vertices.begin());
-                model->faceCount = 1;
                 model->faces[0] = {{0, 1, 2}};
                 for (std::size_t i = 0; i < step.vertices.size(); ++i)
                     model->vertexNormals[i] = {0.3f * static_cast<float>(i), -0.2f, 0.9f};
             }
             if (std::string(step.name) == "no faces")
-                model->faceCount = 0;
+                ResizeModel(*model, model->vertexCount, 0);
             FrameView view;
             view.renderMode = step.mode;
             view.scale = step.scale;
@@ -254,12 +253,11 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
     };
     auto maps = bench::BuiltInLightMaps();
     auto model = std::make_unique<ModelStore>();
-    model->vertexCount = 4;
+    ResizeModel(*model, 4, 1);
     model->vertices[0] = At(100, 100);
     model->vertices[1] = At(140, 110);
     model->vertices[2] = At(120, 160);
     model->vertices[3] = At(-20, 700); // in no face, but a vertex all the same
-    model->faceCount = 1;
     model->faces[0] = {{0, 1, 2}};
     auto buffers = StaleBuffers();
     for (const Case& c : cases) {
@@ -270,7 +268,7 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
         view.scale = 1.0f;
         view.renderMode = c.mode;
         view.fadeTrails = c.fadeTrails;
-        model->vertexCount = 3;
+        ResizeModel(*model, 3, 1);
         RenderFrame(view, *model, *maps, *buffers, renderer);
         EXPECT_EQ(renderer.pixelsWritten, c.pixels);
         EXPECT_EQ(renderer.depthWritten, c.depth);
@@ -281,7 +279,7 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
     FrameView view;
     view.scale = 1.0f;
     view.renderMode = ModeFlat;
-    model->vertexCount = 4;
+    ResizeModel(*model, 4, 1);
     RenderFrame(view, *model, *maps, *buffers, renderer);
     EXPECT_EQ(renderer.pixelsWritten, (CellRect{0, 100, 141, FRAME_HEIGHT}));
 }
