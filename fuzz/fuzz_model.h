@@ -31,13 +31,13 @@ void ReadExportReadBack(std::span<const std::uint8_t> input, Read read, Export e
     // an earlier mesh left past the counts.
     static const std::unique_ptr<ModelStore> model = std::make_unique<ModelStore>();
     static const std::unique_ptr<ModelStore> again = std::make_unique<ModelStore>();
-    read(input, *model);
+    read(input, *model, MAX_VERTICES);
     CheckFaces(*model);
 
     std::copy_n(model->vertices.begin(), model->vertexCount, model->transformedVertices.begin());
     const auto written = exportBytes(*model);
     const ModelReadResult r =
-        read({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}, *again);
+        read({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}, *again, MAX_VERTICES);
     if (r.status != ModelReadStatus::Complete || again->vertexCount != model->vertexCount ||
         again->faceCount != model->faceCount)
         std::abort();

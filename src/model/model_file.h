@@ -19,14 +19,11 @@ enum ModelFileKind : std::uint8_t {
 // reader finds no counts in it and yields an empty mesh with a Damaged status.
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes);
 
-// The largest mesh a reader yields.
-inline constexpr std::uint32_t READ_LIMIT = 65535;
-
 enum class ModelReadStatus : std::uint8_t {
     Complete,     // every record was read
     Damaged,      // malformed bytes ended the read or lost records; the mesh read so far is kept
-    LimitReached, // the next object would pass READ_LIMIT vertices or faces; the whole objects before it are
-                  // kept
+    LimitReached, // the next object would pass the limit of vertices or faces; the whole objects before it
+                  // are kept
     FirstObjectOnly, // an ASC file of several objects: the first was read whole, the others are left out
 };
 

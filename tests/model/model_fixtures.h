@@ -139,7 +139,8 @@ struct Expect {
     std::vector<Float3> vertices = {}; // compared bit for bit when given
 };
 
-using Reader = ModelReadResult (*)(std::span<const std::uint8_t>, ModelStore&);
+// A reader with its limit of vertices and faces (the readers' default when not given).
+using Reader = ModelReadResult (*)(std::span<const std::uint8_t>, ModelStore&, std::uint32_t);
 
 inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const Expect& e)
 {
@@ -147,7 +148,7 @@ inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const 
     auto model = NewStore();
     model->vertexCount = 99; // stale counts of an earlier mesh must not survive
     model->faceCount = 99;
-    const ModelReadResult r = read(bytes.Span(), *model);
+    const ModelReadResult r = read(bytes.Span(), *model, MAX_VERTICES);
     EXPECT_EQ(r.status, e.status) << r.message;
     EXPECT_EQ(r.message.empty(), e.status == ModelReadStatus::Complete) << r.message;
     EXPECT_EQ(r.droppedFaces, e.dropped);
@@ -164,7 +165,7 @@ inline void CheckNonFiniteRead(Reader read, std::span<const std::uint8_t> fixtur
 {
     const TailBytes bytes(fixture);
     auto model = NewStore();
-    const ModelReadResult r = read(bytes.Span(), *model);
+    const ModelReadResult r = read(bytes.Span(), *model, MAX_VERTICES);
     EXPECT_EQ(r.status, ModelReadStatus::Damaged);
     EXPECT_EQ(r.nonFiniteCoordinates, nonFinite);
     const std::string said = std::to_string(nonFinite) + " non-finite coordinates read as 0";

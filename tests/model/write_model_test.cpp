@@ -126,7 +126,7 @@ struct SizeCase {
     std::size_t vertices, faces;
 };
 const SizeCase SIZES[] = {
-    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest mesh", READ_LIMIT, READ_LIMIT}};
+    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest 3DS object", 65535, 65535}};
 
 TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
 {

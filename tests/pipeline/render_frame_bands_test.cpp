@@ -146,6 +146,46 @@ INSTANTIATE_TEST_SUITE_P(Meshes, RenderFrameBands,
                                          TestMesh::RealModel),
                          MeshName);
 
+// The shared files whose merged mesh passes 65,535 vertices or faces, read whole: every mode at several
+// thread counts draws the one-thread frame.
+TEST(RenderFrameBands, LargeSharedModelsEqualTheOneThreadFrame)
+{
+#ifndef QUORVEX_MODELS_DIR
+    GTEST_SKIP() << "the shared model folder is missing";
+#endif
+    auto maps = bench::BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
+    auto expected = StaleBuffers();
+    for (const char* file : {"3ds/bunny-res1.3ds", "3ds/heart.3ds", "3ds/car-body.3ds"}) {
+        SCOPED_TRACE(file);
+        auto model = std::make_unique<ModelStore>();
+        ASSERT_TRUE(bench::LoadSharedModel(file, *model));
+        ASSERT_GT(model->faceCount, 65535u);
+        RunMeshChangeSequence(*model, 0);
+        const Config configs[] = {{4, 0}, {15, 0}, {3, 41}};
+        std::vector<Drawer> drawers;
+        for (const Config& c : configs) {
+            drawers.push_back({c});
+            StartFrameRenderer(*drawers.back().renderer, c.threads);
+            drawers.back().renderer->bandRows = c.bandRows;
+            ReserveFrameRenderer(*drawers.back().renderer, *model);
+        }
+        FrameView view;
+        view.rotationY = 40;
+        view.rotationX = 17;
+        for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
+            view.renderMode = static_cast<RenderMode>(m);
+            RenderFrame(view, *model, *maps, *expected);
+            for (Drawer& d : drawers) {
+                RenderFrame(view, *model, *maps, *d.buffers, *d.renderer);
+                ASSERT_TRUE(test::SameFrame(*d.buffers, *expected))
+                    << "mode " << m << ", " << d.config.threads << " threads, bands of " << d.config.bandRows
+                    << " rows";
+            }
+        }
+    }
+}
+
 // Screen (x, y) with no rotation at scale 1: the model point (x - 450, y - 300, z).
 Float3 At(float x, float y, float z = 0.0f)
 {
