@@ -88,8 +88,9 @@ struct FrameRenderer {
     CornerScratch scratch;                  // sized by ReserveFrameRenderer
 };
 
-// Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone).
-void StartFrameRenderer(FrameRenderer& renderer, int threads);
+// Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone), or as
+// many of them as can be started.
+PoolStart StartFrameRenderer(FrameRenderer& renderer, int threads);
 
 // Grows the renderer's per-vertex and per-face scratch to the model's mesh. Called after every mesh change,
 // at load time, so that no frame allocates; a frame of a mesh larger than the scratch grows it first.
