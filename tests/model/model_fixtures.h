@@ -146,8 +146,7 @@ inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const 
 {
     const TailBytes bytes(fixture);
     auto model = NewStore();
-    model->vertexCount = 99; // stale counts of an earlier mesh must not survive
-    model->faceCount = 99;
+    ResizeModel(*model, 99, 99); // the stale counts of an earlier mesh must not survive
     const ModelReadResult r = read(bytes.Span(), *model, MAX_VERTICES);
     EXPECT_EQ(r.status, e.status) << r.message;
     EXPECT_EQ(r.message.empty(), e.status == ModelReadStatus::Complete) << r.message;
