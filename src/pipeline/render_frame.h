@@ -10,6 +10,7 @@
 #include "model/model_store.h"
 #include "pipeline/corner_scratch.h"
 #include "pipeline/fade_frame.h"
+#include "pipeline/frame_clears.h"
 #include "pipeline/render_mode.h"
 #include "pipeline/team_size.h"
 #include "pipeline/worker_pool.h"
@@ -46,23 +47,6 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
 // that together cover rows 0..599 once, exactly the pixels and depths of RenderFrame.
 void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                       std::span<const RowRange> bands);
-
-// Cells x0 .. x1 - 1 of rows y0 .. y1 - 1; empty when either range is.
-struct CellRect {
-    std::int32_t x0 = 0;
-    std::int32_t y0 = 0;
-    std::int32_t x1 = 0;
-    std::int32_t y1 = 0;
-    bool operator==(const CellRect&) const = default;
-};
-inline constexpr CellRect WHOLE_FRAME{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
-
-// Columns x0 .. x1 - 1 of one row; none when x0 >= x1.
-struct RowSpan {
-    std::int16_t x0 = 0;
-    std::int16_t x1 = FRAME_WIDTH;
-};
-using RowSpans = std::array<RowSpan, FRAME_HEIGHT>;
 
 // Seconds per row of the frame.
 using RowTimes = std::array<float, FRAME_HEIGHT>;
