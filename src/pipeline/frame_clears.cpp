@@ -2,14 +2,10 @@
 #include "pipeline/frame_clears.h"
 
 #include "pipeline/fade_frame.h"
+#include "pipeline/mode_passes.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
-
-std::int32_t DepthClearOf(RenderMode mode)
-{
-    return mode == ModeFlatFloatDepth ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS) : DEPTH_CLEAR_FIXED;
-}
 
 std::size_t RowCount(const CellRect& r)
 {
@@ -52,7 +48,7 @@ void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
         FadeFrame(buffers.pixels.data(), 1);
     else
         FillCells(buffers.pixels.data(), buffers.pixels.size(), 0);
-    FillCells(buffers.depth.data(), buffers.depth.size(), DepthClearOf(view.renderMode));
+    FillCells(buffers.depth.data(), buffers.depth.size(), PassesFor(view.renderMode).depthClear);
 }
 
 } // namespace quorvex

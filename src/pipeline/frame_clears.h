@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "pipeline/render_mode.h"
 #include "raster/frame_buffers.h"
 
 namespace quorvex {
@@ -28,9 +27,6 @@ struct RowSpan {
     std::int16_t x1 = FRAME_WIDTH;
 };
 using RowSpans = std::array<RowSpan, FRAME_HEIGHT>;
-
-// The depth clear of a mode: the float 6000.1 in the float-depth mode, DEPTH_CLEAR_FIXED in the others.
-std::int32_t DepthClearOf(RenderMode mode);
 
 // wmemset: the C library's wide-character fill is a vector loop as fast as memset, where std::fill of a
 // 32-bit value compiles to 16-byte stores and takes longer than the whole pixel clear.

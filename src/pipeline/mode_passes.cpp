@@ -462,8 +462,10 @@ ModePasses PassesFor(RenderMode mode)
     case ModeGouraudLine:
         return {GouraudCorners, GouraudLineFaces};
     case ModeFlatFloatDepth:
-        return {
-            .corners = FlatFloatDepthCorners, .faces = FlatFloatDepthFaces, .faceValues = FlatFaceColours};
+        return {.corners = FlatFloatDepthCorners,
+                .faces = FlatFloatDepthFaces,
+                .faceValues = FlatFaceColours,
+                .depthClear = static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS)};
     case ModeEnvironmentLine:
         return {EnvironmentCorners, EnvironmentLineFaces};
     case ModeTexturedLine:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
@@ -37,6 +38,7 @@ struct ModePasses {
     SpanPass pixelSpans = nullptr; // none: the next clear takes the corners' whole box
     FaceValuePass faceValues = nullptr;
     bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
+    std::int32_t depthClear = DEPTH_CLEAR_FIXED; // the value the depth buffer is cleared to, as bits
 };
 
 // The one place where the mode picks its passes; no loop branches on the mode inside.

@@ -456,16 +456,17 @@ CornerScratch& AloneScratch(const ModelStore& model)
 void RenderFrameAlone(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                       const std::span<const RowRange>* bands)
 {
+    const ModePasses passes = PassesFor(view.renderMode);
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
                  .scratch = AloneScratch(model),
-                 .passes = PassesFor(view.renderMode),
+                 .passes = passes,
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : WHOLE_FRAME,
                  .depthClear = WHOLE_FRAME,
-                 .depthValue = DepthClearOf(view.renderMode),
+                 .depthValue = passes.depthClear,
                  .givenBands = bands};
     DrawFrame(job);
 }
@@ -496,8 +497,8 @@ void ReserveFrameRenderer(FrameRenderer& renderer, const ModelStore& model)
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                  FrameRenderer& renderer)
 {
-    const std::int32_t depthValue = DepthClearOf(view.renderMode);
     const ModePasses passes = PassesFor(view.renderMode);
+    const std::int32_t depthValue = passes.depthClear;
     int participants = renderer.workers.participants;
     // With the automatic bands the team is as large as the frames' times show pays.
     int step = -1;
