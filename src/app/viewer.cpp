@@ -158,7 +158,7 @@ void DrawPass(Viewer& viewer)
     const auto start = std::chrono::steady_clock::now();
     RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers, viewer.renderer);
     if (viewer.stats)
-        viewer.stats->renderFrame.push_back(MillisecondsSince(start));
+        AddSample(viewer.stats->renderFrame, MillisecondsSince(start));
     if (state.autoRotationAxis == 0)
         state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
     else if (state.autoRotationAxis == 1)

@@ -37,7 +37,7 @@ struct Viewer {
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
     bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
     FrameRenderer renderer;            // its workers and what the last frame wrote
-    std::optional<PassStats> stats;    // with --stats: the timings of every pass
+    std::optional<PassStats> stats;    // with --stats: the timings of the passes
 };
 
 // About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
