@@ -33,19 +33,20 @@ void ExpectSameFaces(const ModelStore& expected, const ModelStore& read)
 TEST(LargeMesh, AMillionFacesLoadDrawAndExport)
 {
     // The 1,048,576-face sphere as a file holds it: screen-sized coordinates.
-    auto generated = std::make_unique<ModelStore>();
-    bench::LoadGridSphere(*generated, 1048576);
-    for (std::size_t i = 0; i < generated->vertexCount; ++i) {
-        const Float3& v = generated->vertices[i];
-        generated->transformedVertices[i] = {v.x * 300.0f, v.y * 300.0f, v.z * 300.0f};
-    }
-    const std::string file = BuildAscText(*generated);
-
     auto model = std::make_unique<ModelStore>();
-    const ModelReadResult read = ReadAscModel(Bytes(file), *model);
-    EXPECT_EQ(read.status, ModelReadStatus::Complete) << read.message;
-    ASSERT_EQ(model->vertexCount, generated->vertexCount);
-    ExpectSameFaces(*generated, *model);
+    {
+        auto generated = std::make_unique<ModelStore>();
+        bench::LoadGridSphere(*generated, 1048576);
+        for (std::size_t i = 0; i < generated->vertexCount; ++i) {
+            const Float3& v = generated->vertices[i];
+            generated->transformedVertices[i] = {v.x * 300.0f, v.y * 300.0f, v.z * 300.0f};
+        }
+        const std::string file = BuildAscText(*generated);
+        const ModelReadResult read = ReadAscModel(Bytes(file), *model);
+        EXPECT_EQ(read.status, ModelReadStatus::Complete) << read.message;
+        ASSERT_EQ(model->vertexCount, generated->vertexCount);
+        ExpectSameFaces(*generated, *model);
+    }
     RunMeshChangeSequence(*model, 0);
 
     auto maps = bench::StartMaps();

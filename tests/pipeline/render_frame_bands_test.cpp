@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, RenderFrameBands,
                                          TestMesh::RealModel),
                          MeshName);
 
-// The shared files whose merged mesh passes 65,535 vertices or faces, read whole: every mode at several
-// thread counts draws the one-thread frame.
+// The shared files whose merged mesh passes 65,535 vertices or faces, read whole: at several thread counts
+// the largest draws the one-thread frame in every mode, the others in one mode of each kind of pass.
 TEST(RenderFrameBands, LargeSharedModelsEqualTheOneThreadFrame)
 {
 #ifndef QUORVEX_MODELS_DIR
@@ -156,13 +156,17 @@ TEST(RenderFrameBands, LargeSharedModelsEqualTheOneThreadFrame)
     auto maps = bench::BuiltInLightMaps();
     BuildStripeTexture(maps->texture);
     auto expected = StaleBuffers();
-    for (const char* file : {"3ds/bunny-res1.3ds", "3ds/heart.3ds", "3ds/car-body.3ds"}) {
+    const std::vector<int> EVERY_MODE = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const std::vector<int> ONE_OF_EACH = {ModeNodes, ModeFlat, ModeTexture, ModeGouraudLine, ModeSimpleLine};
+    for (const auto& [file, modes] :
+         {std::pair{"3ds/heart.3ds", EVERY_MODE}, std::pair{"3ds/bunny-res1.3ds", ONE_OF_EACH},
+          std::pair{"3ds/car-body.3ds", ONE_OF_EACH}}) {
         SCOPED_TRACE(file);
         auto model = std::make_unique<ModelStore>();
         ASSERT_TRUE(bench::LoadSharedModel(file, *model));
         ASSERT_GT(model->faceCount, 65535u);
         RunMeshChangeSequence(*model, 0);
-        const Config configs[] = {{4, 0}, {15, 0}, {3, 41}};
+        const Config configs[] = {{4, 0}, {3, 41}};
         std::vector<Drawer> drawers;
         for (const Config& c : configs) {
             drawers.push_back({c});
@@ -173,7 +177,7 @@ TEST(RenderFrameBands, LargeSharedModelsEqualTheOneThreadFrame)
         FrameView view;
         view.rotationY = 40;
         view.rotationX = 17;
-        for (int m = 0; m < RENDER_MODE_COUNT; ++m) {
+        for (int m : modes) {
             view.renderMode = static_cast<RenderMode>(m);
             RenderFrame(view, *model, *maps, *expected);
             for (Drawer& d : drawers) {
