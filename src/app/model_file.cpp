@@ -27,8 +27,10 @@ ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> byt
 
 FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file)
 {
+    // The first word and the name decide; a file the importer takes is never read whole here (a scan
+    // of hundreds of megabytes would be read for nothing).
     FileBytes bytes;
-    FileReadResult result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes);
+    FileReadResult result = ReadFileStart(path, MAX_MODEL_FILE_BYTES, 2, bytes);
     if (!result.ok)
         return result;
     ImportedMesh mesh;
@@ -43,9 +45,12 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
         if (record.outcome == ImportOutcome::Imported) {
             mesh = std::move(run.record.mesh);
             imported = true;
-            bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
         }
     }
+    if (imported)
+        bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
+    else if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
+        return result;
     file.kind = ModelFileKindOf(bytes.Span());
     file.bytes = std::move(bytes);
     file.imported = imported;
@@ -78,8 +83,7 @@ FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std
     std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
     if (!reason.empty()) {
         // Nothing of it is shown: a scene waiting for a file stays empty.
-        model.vertexCount = 0;
-        model.faceCount = 0;
+        ResizeModel(model, 0, 0);
         return {false, std::move(reason)};
     }
     note = std::move(read.message);

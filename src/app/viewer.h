@@ -47,7 +47,7 @@ struct Viewer {
 
 inline constexpr const char* WINDOW_TITLE = "Quorvex SSE2";
 
-// About 14 MB: one per run, on the heap.
+// About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
 std::unique_ptr<Viewer> CreateViewer();
 
 struct StartSettings {

@@ -102,24 +102,21 @@ double SourceCoordinate(float value, ImportNotes& notes)
     return 0.0;
 }
 
-// The mesh's vertices under the transform, each coordinate formed in double and rounded once.
-std::vector<Float3> TransformedVertices(const aiMesh& mesh, const Transform& t, ImportNotes& notes)
+// A vertex under the transform, each coordinate formed in double and rounded once.
+Float3 Transformed(const aiVector3D& v, const Transform& t, ImportNotes& notes)
 {
-    std::vector<Float3> out(mesh.mNumVertices);
-    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
-        const double x = SourceCoordinate(mesh.mVertices[i].x, notes);
-        const double y = SourceCoordinate(mesh.mVertices[i].y, notes);
-        const double z = SourceCoordinate(mesh.mVertices[i].z, notes);
-        const auto row = [&](int r) {
-            return static_cast<float>(t.m[r][0] * x + t.m[r][1] * y + t.m[r][2] * z + t.m[r][3]);
-        };
-        out[i] = {row(0), row(1), row(2)};
-    }
-    return out;
+    const double x = SourceCoordinate(v.x, notes);
+    const double y = SourceCoordinate(v.y, notes);
+    const double z = SourceCoordinate(v.z, notes);
+    const auto row = [&](int r) {
+        return static_cast<float>(t.m[r][0] * x + t.m[r][1] * y + t.m[r][2] * z + t.m[r][3]);
+    };
+    return {row(0), row(1), row(2)};
 }
 
 // One mesh of the scene as a part of the merged mesh: triangles kept, points and lines counted,
-// faces naming missing vertices dropped. A polygon the triangulation left is cut into a fan.
+// faces naming missing vertices dropped. A polygon the triangulation left is cut into a fan. A vertex
+// is transformed only at its first use: the merge reads a corner's position only then.
 void MergeMesh(const aiMesh& mesh, const Transform& t, MeshMerge& merge)
 {
     ImportNotes& notes = merge.mesh.notes;
@@ -132,9 +129,17 @@ void MergeMesh(const aiMesh& mesh, const Transform& t, MeshMerge& merge)
         EndMeshPart(merge, mesh.mNumVertices);
         return;
     }
-    const std::vector<Float3> vertices = TransformedVertices(mesh, t, notes);
-    std::vector<bool> used(mesh.mNumVertices, false);
     BeginMeshPart(merge, mesh.mNumVertices);
+    // Room for a triangle per face, grown geometrically over the parts.
+    auto& triangles = merge.mesh.triangles;
+    if (const std::size_t wanted = triangles.size() + mesh.mNumFaces; triangles.capacity() < wanted)
+        triangles.reserve(std::max(wanted, 2 * triangles.capacity()));
+    const auto corner = [&](std::uint32_t local) {
+        return merge.localToMerged[local] == MeshMerge::NO_INDEX
+                   ? Transformed(mesh.mVertices[local], t, notes)
+                   : Float3{};
+    };
+    std::vector<bool> pointOrLine; // the vertices points and lines use; made for the first of them
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         const unsigned n = face.mIndices != nullptr ? face.mNumIndices : 0;
@@ -143,23 +148,23 @@ void MergeMesh(const aiMesh& mesh, const Transform& t, MeshMerge& merge)
             ++notes.badFaces;
             continue;
         }
-        for (unsigned c = 0; c < n; ++c)
-            used[face.mIndices[c]] = true;
-        if (n == 1) {
-            ++notes.points;
-            continue;
-        }
-        if (n == 2) {
-            ++notes.lines;
+        if (n <= 2) {
+            ++(n == 1 ? notes.points : notes.lines);
+            pointOrLine.resize(mesh.mNumVertices);
+            for (unsigned c = 0; c < n; ++c)
+                pointOrLine[face.mIndices[c]] = true;
             continue;
         }
         for (unsigned c = 2; c < n; ++c) {
             const std::array<std::uint32_t, 3> local = {face.mIndices[0], face.mIndices[c - 1],
                                                         face.mIndices[c]};
-            AddMergedTriangle(merge, local, {vertices[local[0]], vertices[local[1]], vertices[local[2]]});
+            AddMergedTriangle(merge, local, {corner(local[0]), corner(local[1]), corner(local[2])});
         }
     }
-    EndMeshPart(merge, static_cast<std::uint32_t>(std::count(used.begin(), used.end(), true)));
+    std::uint32_t used = 0;
+    for (std::uint32_t i = 0; i < mesh.mNumVertices; ++i)
+        used += merge.localToMerged[i] != MeshMerge::NO_INDEX || (!pointOrLine.empty() && pointOrLine[i]);
+    EndMeshPart(merge, used);
 }
 
 // Depth first, each node's own meshes before its children's, as the file orders them; a mesh that

@@ -28,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 // The helper's own alarm ends it at the time limit; the viewer waits this much longer before it
 // kills the helper itself, so that the usual report is the helper's own signal.
 constexpr auto GRACE = std::chrono::seconds(1);
-constexpr std::size_t READ_CHUNK = 1 << 16;
+constexpr int PIPE_BYTES = 1 << 20;
+constexpr std::size_t READ_CHUNK = PIPE_BYTES;
 
 bool IsExecutableFile(const std::filesystem::path& path)
 {
@@ -59,6 +60,9 @@ Helper StartHelper(const ImportSettings& settings, const std::vector<std::string
         helper.error = std::strerror(errno);
         return helper;
     }
+    // A larger pipe than the default 64 KiB: a mesh's record passes with fewer wake-ups of either side.
+    // Refused beyond the system's limit for users; then the default stays.
+    ::fcntl(ends[0], F_SETPIPE_SZ, PIPE_BYTES);
     // The write end becomes descriptor 3 of the child. Moved above 3 first: dup2 onto its own number
     // would leave it close-on-exec.
     const int writeFd = ::fcntl(ends[1], F_DUPFD_CLOEXEC, IMPORT_RECORD_FD + 1);

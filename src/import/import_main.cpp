@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <new>
 #include <string_view>
 
@@ -101,6 +102,12 @@ int main(int argc, char** argv)
     if (seconds != 0)
         ::alarm(static_cast<unsigned>(std::min<unsigned long long>(seconds, 1u << 30)));
     std::set_new_handler(OutOfMemory);
+    // A fresh process pays a page fault for every page it touches first, and the library's large
+    // buffers come and go: kept in the heap rather than mapped and unmapped one by one, a page freed by
+    // one step is used again by the next instead of being faulted in anew.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_TOP_PAD, 16 << 20);
 
     ImportRecord record;
     if (extensions) {

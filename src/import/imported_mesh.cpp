@@ -1,6 +1,7 @@
 // Merging the file's meshes by position, and filling the model store with the merged mesh.
 #include "import/imported_mesh.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -128,14 +129,11 @@ ModelReadResult FillModelStore(const ImportedMesh& mesh, ModelStore& model)
            mesh.parts[kept].triangleEnd <= MAX_FACES)
         ++kept;
     const MeshPart end = kept == 0 ? MeshPart{} : mesh.parts[kept - 1];
-    model.vertexCount = static_cast<std::uint16_t>(end.vertexEnd);
-    model.faceCount = static_cast<std::uint16_t>(end.triangleEnd);
-    for (std::uint32_t i = 0; i < end.vertexEnd; ++i)
-        model.vertices[i] = mesh.positions[i];
-    // Each index is below the part's vertex end, at most MAX_VERTICES, so it fits 16 bits.
+    ResizeModel(model, end.vertexEnd, end.triangleEnd);
+    std::copy(mesh.positions.begin(), mesh.positions.begin() + end.vertexEnd, model.vertices.begin());
     for (std::uint32_t f = 0; f < end.triangleEnd; ++f)
         for (int c = 0; c < 3; ++c)
-            model.faces[f].v[c] = static_cast<std::uint16_t>(mesh.triangles[f][c]);
+            model.faces[f].v[c] = mesh.triangles[f][c];
 
     ModelReadResult result;
     const ImportNotes& notes = mesh.notes;
@@ -165,7 +163,7 @@ ModelReadResult FillModelStore(const ImportedMesh& mesh, ModelStore& model)
                    Counted(notes.nonFinite, "non-finite coordinate", "non-finite coordinates") +
                        " read as 0");
     // No triangle at all: what the file held instead is the reason it holds no mesh.
-    if (mesh.triangles.empty())
+    if (mesh.parts.empty())
         result.message = NoTriangleReason(notes);
     else if (LooksMisread(notes))
         AppendPart(result.message, "only " + std::to_string(notes.usedVertices) + " of its " +

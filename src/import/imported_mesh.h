@@ -55,6 +55,8 @@ void BeginMeshPart(MeshMerge& merge, std::uint32_t vertexCount);
 
 // Adds the triangle of local indices a, b, c with their positions: each corner's position joins an
 // equal one met before (-0 and +0 are equal; a NaN or infinite coordinate counts as 0 and is noted).
+// A corner's position is read only at its local vertex's first use (localToMerged[local] is NO_INDEX
+// before), so a caller may pass anything for a vertex already merged.
 void AddMergedTriangle(MeshMerge& merge, const std::array<std::uint32_t, 3>& local,
                        const std::array<Float3, 3>& corners);
 

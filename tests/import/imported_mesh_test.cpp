@@ -91,18 +91,20 @@ TEST(MeshMerge, JoinsManyPositionsAsTheTableGrows)
 }
 
 // A mesh of parts with the given ends, every triangle (0, 0, 0) but the last of each part, which
-// names the part's last vertex.
-ImportedMesh MeshOfParts(const std::vector<MeshPart>& parts)
+// names the part's last vertex. Only the first kept parts get their vertices and triangles: the store
+// reads no further, and a part past the limit would take gigabytes.
+ImportedMesh MeshOfParts(const std::vector<MeshPart>& parts, std::size_t kept)
 {
     ImportedMesh mesh;
     mesh.parts = parts;
-    mesh.positions.resize(parts.back().vertexEnd);
+    const MeshPart end = kept == 0 ? MeshPart{} : parts[kept - 1];
+    mesh.positions.resize(end.vertexEnd);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i)
         mesh.positions[i] = {static_cast<float>(i), 1.0f, 2.0f};
-    mesh.triangles.resize(parts.back().triangleEnd, {0, 0, 0});
-    for (const MeshPart& part : parts)
-        mesh.triangles[part.triangleEnd - 1] = {0, part.vertexEnd - 1, part.vertexEnd - 1};
-    mesh.notes.sourceVertices = mesh.notes.usedVertices = parts.back().vertexEnd;
+    mesh.triangles.resize(end.triangleEnd, {0, 0, 0});
+    for (std::size_t p = 0; p < kept; ++p)
+        mesh.triangles[parts[p].triangleEnd - 1] = {0, parts[p].vertexEnd - 1, parts[p].vertexEnd - 1};
+    mesh.notes.sourceVertices = mesh.notes.usedVertices = end.vertexEnd;
     return mesh;
 }
 
@@ -112,33 +114,32 @@ TEST(FillModelStore, KeepsTheWholePartsThatFit)
     struct Case {
         const char* name;
         std::vector<MeshPart> parts;
-        std::uint32_t vertices, faces;
+        std::size_t kept;
         ModelReadStatus status;
     } cases[] = {
-        {"all fit", {{3, 1}, {6, 5}}, 6, 5, ModelReadStatus::Complete},
-        {"exactly the limit", {{40000, 30000}, {65535, 65535}}, 65535, 65535, ModelReadStatus::Complete},
+        {"all fit", {{3, 1}, {6, 5}}, 2, ModelReadStatus::Complete},
         {"the second passes the vertices",
-         {{40000, 10}, {65536, 20}, {65536, 30}},
-         40000,
-         10,
+         {{3, 1}, {MAX_VERTICES + 1, 2}, {MAX_VERTICES + 1, 3}},
+         1,
          ModelReadStatus::LimitReached},
-        {"the second passes the faces", {{10, 60000}, {20, 65536}}, 10, 60000, ModelReadStatus::LimitReached},
-        {"the first does not fit", {{70000, 100000}}, 0, 0, ModelReadStatus::LimitReached},
+        {"the second passes the faces", {{3, 1}, {4, MAX_FACES + 1}}, 1, ModelReadStatus::LimitReached},
+        {"the first does not fit", {{MAX_VERTICES + 1, 1}}, 0, ModelReadStatus::LimitReached},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportedMesh mesh = MeshOfParts(c.parts);
+        const ImportedMesh mesh = MeshOfParts(c.parts, c.kept);
         const ModelReadResult result = FillModelStore(mesh, *model);
-        EXPECT_EQ(model->vertexCount, c.vertices);
-        EXPECT_EQ(model->faceCount, c.faces);
+        const MeshPart end = c.kept == 0 ? MeshPart{} : c.parts[c.kept - 1];
+        EXPECT_EQ(model->vertexCount, end.vertexEnd);
+        EXPECT_EQ(model->faceCount, end.triangleEnd);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.message.find("the mesh would pass 65535") == 0,
+        EXPECT_EQ(result.message.find("the mesh would pass " + std::to_string(MAX_VERTICES)) == 0,
                   c.status == ModelReadStatus::LimitReached)
             << result.message;
-        if (c.faces != 0) {
-            const Face last = model->faces[c.faces - 1];
-            EXPECT_EQ(last.v[1], c.vertices - 1);
-            EXPECT_EQ(model->vertices[c.vertices - 1].x, float(c.vertices - 1));
+        if (end.triangleEnd != 0) {
+            const Face last = model->faces[end.triangleEnd - 1];
+            EXPECT_EQ(last.v[1], end.vertexEnd - 1);
+            EXPECT_EQ(model->vertices[end.vertexEnd - 1].x, float(end.vertexEnd - 1));
         }
     }
 }
@@ -146,7 +147,7 @@ TEST(FillModelStore, KeepsTheWholePartsThatFit)
 TEST(FillModelStore, SaysWhatWasDroppedAndWhenTheImportLooksMisread)
 {
     const auto model = std::make_unique<ModelStore>();
-    ImportedMesh mesh = MeshOfParts({{3, 1}});
+    ImportedMesh mesh = MeshOfParts({{3, 1}}, 1);
     struct Case {
         const char* name;
         ImportNotes notes;
