@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/event_script.h"
+#include "app/key_overlay.h"
 #include "app/main_loop.h"
 #include "app/model_file.h"
+#include "app/screenshot_name.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
 #include "model/mesh_bounds.h"
@@ -68,10 +71,51 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
     return Choice::Loaded;
 }
 
+// The screenshot key: the client area as drawn, to the next free quorvex-NNNN.png in the working
+// directory, through the checked replace of the exports. Says where in one line; a failure is said and
+// the run goes on.
+void SaveSnapshot(const ClientArea& client)
+{
+    const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
+    if (!path) {
+        std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
+        return;
+    }
+    const std::string name = path->lexically_normal().string();
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodePng(client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT, bytes, error)) {
+        std::fprintf(stderr, "quorvex: P: %s: %s\n", name.c_str(), error.c_str());
+        return;
+    }
+    const ModelWriteResult written = ReplaceFile(*path, bytes);
+    if (!written.ok) {
+        std::fprintf(stderr, "quorvex: P: %s\n", written.message.c_str());
+        return;
+    }
+    std::error_code ignored;
+    const std::filesystem::path shown = std::filesystem::absolute(*path, ignored).lexically_normal();
+    std::printf("quorvex: saved the picture to %s\n", (shown.empty() ? *path : shown).string().c_str());
+    std::fflush(stdout);
+}
+
 struct WindowIo {
     PlatformWindow& window;
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
-    void Pause() { SleepMilliseconds(2); }
+    void Wait(const PassWait& wait)
+    {
+        switch (wait.kind) {
+        case PassWaitKind::Pause:
+            SleepMilliseconds(2);
+            break;
+        case PassWaitKind::Until:
+            std::this_thread::sleep_until(*wait.until);
+            break;
+        case PassWaitKind::ForEvent:
+            WaitForWindowEvent(window, wait.until);
+            break;
+        }
+    }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
@@ -79,6 +123,12 @@ struct WindowIo {
         if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
     }
+    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
+};
+
+// Headless as the loop knows it, and P saves as in a window.
+struct HeadlessRunIo : HeadlessIo {
+    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
 };
 
 // Written through the checked replace of the exports: a failed write keeps the earlier file.
@@ -236,7 +286,7 @@ int main(int argc, char** argv)
     PlatformWindow* window = nullptr;
     if (!options.headless) {
         std::string error;
-        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
         if (window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
@@ -258,6 +308,8 @@ int main(int argc, char** argv)
     settings.mode = options.mode;
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
+    settings.upAxis = options.upAxis;
+    settings.fit = options.fit;
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
         CloseWindow(window);
@@ -273,10 +325,17 @@ int main(int argc, char** argv)
         viewer->stats->pass.reserve(room);
     }
     if (window != nullptr) {
+        // The overlay's text in the caption font; without a font its warning has been given already.
+        if (!viewer->captions.images[0].pixels.empty() &&
+            !RenderOverlayText(KeyHelpLines(), KEY_HINT, viewer->overlayText, warning))
+            std::fprintf(stderr, "quorvex: warning: %s\n", warning.c_str());
+        if (options.fps)
+            viewer->pacing.passesPerSecond = *options.fps;
+        viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
         WindowIo io{*window};
         RunMainLoop(*viewer, script, io, options.frames);
     } else {
-        HeadlessIo io;
+        HeadlessRunIo io;
         RunMainLoop(*viewer, script, io, options.frames);
     }
 

@@ -19,6 +19,9 @@ enum class ImageFormat : std::uint8_t {
 // The format a file name's extension names (.png, or .jpg and .jpeg, in any case), or nothing.
 std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 
+// --window-scale's largest multiple.
+inline constexpr int MAX_WINDOW_SCALE = 4;
+
 struct CommandLine {
     std::optional<std::string> modelPath;
     SceneKind scene = SceneLoadedModel;
@@ -31,8 +34,12 @@ struct CommandLine {
     std::optional<std::uint16_t> seed;
     std::optional<std::string> dumpMapsDir; // write the baked maps as PNG files after start-up
     bool info = false;                      // print what MODEL holds and exit
-    std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
-    bool stats = false;         // print pass timings at exit
+    std::optional<int> threads;     // 1..MAX_THREADS threads draw each frame; default every usable core
+    bool stats = false;             // print pass timings at exit
+    bool fit = false;               // start with the view fitted to the mesh
+    UpAxis upAxis = UpAxis::PlusY;  // of the model file
+    std::optional<int> fps;         // window runs: passes per second, 1..1000
+    std::optional<int> windowScale; // the window's size in multiples of the client area, 1..4
     bool help = false;
     bool version = false;
 };

@@ -32,12 +32,12 @@ ScreenPoint ToScreenPoint(const Float3& projected)
     return {RoundToInt16(projected.x), RoundToInt16(projected.y)};
 }
 
-void ProjectVertices(ModelStore& model, float scale, std::size_t first, std::size_t end)
+void ProjectVertices(ModelStore& model, const FrameView& view, std::size_t first, std::size_t end)
 {
+    const float scale = view.scale;
     for (std::size_t i = first; i < end; ++i) {
         Float3& v = model.transformedVertices[i];
-        v = {v.x * scale + PROJECTION_OFFSET_X, v.y * scale + PROJECTION_OFFSET_Y,
-             v.z * scale + PROJECTION_OFFSET_Z};
+        v = {v.x * scale + view.centreX, v.y * scale + view.centreY, v.z * scale + PROJECTION_OFFSET_Z};
     }
 }
 
@@ -71,7 +71,7 @@ struct CornerScratch {
     // The first and last row the corners of each group of FACE_GROUP faces reach, in stored order (every
     // rasterizer draws only between them); formed only when the frame has more than one band.
     std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
-    std::array<std::uint32_t, MAX_FACES> faceColours{}; // the flat modes' face colours, top byte set
+    std::array<std::uint32_t, MAX_FACES> faceColours{};      // the flat modes' face colours, top byte set
     std::array<std::uint32_t, MAX_VERTICES> cornerColours{}; // the Gouraud modes' sphere-map texels
     std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
     std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
@@ -699,7 +699,7 @@ PointBounds TransformVertices(FrameJob& job, std::size_t first, std::size_t end)
                   job.set);
     RotateVectors(model.vertexNormals.data() + first, model.transformedNormals.data() + first, end - first,
                   job.set);
-    ProjectVertices(model, job.view.scale, first, end);
+    ProjectVertices(model, job.view, first, end);
     ShiftSelectedBody(model, job.view, first, end);
     for (std::size_t i = first; i < end; ++i) {
         const ScreenPoint p = ToScreenPoint(model.transformedVertices[i]);
