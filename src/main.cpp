@@ -76,7 +76,7 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
 // the run goes on.
 void SaveSnapshot(const ClientArea& client)
 {
-    const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
+    const std::optional<std::filesystem::path> path = NextScreenshotPath({});
     if (!path) {
         std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
         return;

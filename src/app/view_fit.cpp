@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/presentation.h"
 #include "raster/frame_buffers.h"
 
 namespace quorvex {
+
+// The last client row shows frame row floor((2 * 599 + 1) * 600 / (2 * 630)) = 570.
+static_assert(VISIBLE_FRAME_ROWS == (CLIENT_HEIGHT - CAPTION_STRIP_HEIGHT) * FRAME_HEIGHT / CLIENT_HEIGHT);
 
 double BoundingRadius(const ModelStore& model)
 {
@@ -27,8 +31,8 @@ ViewFit FitSphere(double radius, double width, double height, double margin)
     fit.centreY = static_cast<float>(height / 2);
     const double room = std::min(width, height) * (0.5 - margin);
     const double scale = room / radius;
-    // A sphere of no size, or so small that the scale leaves the float range, keeps the start scale.
-    if (radius > 0.0 && std::isfinite(scale) && scale < 1e30)
+    // A sphere of no size, or one whose scale a float cannot hold, keeps the start scale.
+    if (radius > 0.0 && std::isfinite(radius) && scale < 1e30 && static_cast<float>(scale) > 0.0f)
         fit.scale = static_cast<float>(scale);
     return fit;
 }

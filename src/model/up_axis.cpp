@@ -40,7 +40,7 @@ std::string_view UpAxisName(UpAxis axis)
 std::optional<UpAxis> ParseUpAxis(std::string_view name)
 {
     for (const AxisName& entry : AXIS_NAMES)
-        if (entry.name == name)
+        if (name.size() == entry.name.size() && strncasecmp(name.data(), entry.name.data(), name.size()) == 0)
             return entry.axis;
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ enum class UpAxis : std::uint8_t {
     Auto,
 };
 
-// "+y", "-y", "+z", "-z", "auto".
+// "+y", "-y", "+z", "-z", "auto"; parsed in any case.
 std::string_view UpAxisName(UpAxis axis);
 std::optional<UpAxis> ParseUpAxis(std::string_view name);
 

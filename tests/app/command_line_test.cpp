@@ -30,6 +30,10 @@ TEST(CommandLine, NoOptionsKeepTheDescribedStart)
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.threads); // every usable core
     EXPECT_FALSE(r.options.stats);
+    EXPECT_FALSE(r.options.fit);
+    EXPECT_EQ(r.options.upAxis, UpAxis::PlusY);
+    EXPECT_FALSE(r.options.fps);         // the described pause
+    EXPECT_FALSE(r.options.windowScale); // what fits the screen
 }
 
 TEST(CommandLine, ReadsEveryOption)
@@ -50,6 +54,14 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(r.options.threads, 256);
     EXPECT_TRUE(r.options.stats);
     EXPECT_EQ(Parse({"--threads=1"}).options.threads, 1);
+
+    const CommandLineResult handling = Parse({"--fit", "--up", "-z", "--fps", "1000", "--window-scale=4"});
+    ASSERT_TRUE(handling.ok) << handling.error;
+    EXPECT_TRUE(handling.options.fit);
+    EXPECT_EQ(handling.options.upAxis, UpAxis::MinusZ);
+    EXPECT_EQ(handling.options.fps, 1000);
+    EXPECT_EQ(handling.options.windowScale, 4);
+    EXPECT_EQ(Parse({"--up=auto", "--fps", "1", "--window-scale", "1"}).options.upAxis, UpAxis::Auto);
 }
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
@@ -89,6 +101,17 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--threads="}, "--threads"},
         {{"--threads"}, "--threads"},
         {{"--stats=yes"}, "--stats"},
+        {{"--window-scale", "0"}, "--window-scale needs a whole multiple from 1 to 4"},
+        {{"--window-scale", "5"}, "--window-scale"},
+        {{"--window-scale", "-1"}, "--window-scale"},
+        {{"--window-scale", "big"}, "--window-scale"},
+        {{"--window-scale"}, "--window-scale"},
+        {{"--fps", "0"}, "--fps needs a number of passes per second from 1 to 1000"},
+        {{"--fps", "1001"}, "--fps"},
+        {{"--fps", "2.5"}, "--fps"},
+        {{"--up", "w"}, "--up needs an axis: +y, -y, +z, -z or auto"},
+        {{"--up"}, "--up"},
+        {{"--fit=yes"}, "--fit"},
         // An option is never taken as the value of the one before it.
         {{"--screenshot", "--headless"}, "got the option '--headless'"},
         {{"--events", "--frames", "3"}, "got the option '--frames'"},
@@ -171,9 +194,9 @@ TEST(CommandLine, UsageListsEveryModeByNumberWithItsCaption)
 
 TEST(CommandLine, UsageNamesEveryOption)
 {
-    for (const char* option :
-         {"--scene", "--mode", "--headless", "--frames", "--events", "--screenshot", "--seed", "--dump-maps",
-          "--info", "--threads", "--stats", "--help", "--version"}) {
+    for (const char* option : {"--scene", "--mode", "--headless", "--frames", "--events", "--screenshot",
+                               "--seed", "--dump-maps", "--info", "--threads", "--stats", "--fit", "--up",
+                               "--fps", "--window-scale", "--help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(std::string(UsageText()).find(std::string("\n  ") + option + " "), std::string::npos);
     }
