@@ -52,8 +52,9 @@ enum class Choice {
     Unreadable, // said on stderr and in the error box
 };
 
-// The open dialog and the read of the chosen file, at start and when the empty model scene is shown.
-Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
+// The open dialog and the read of the chosen file, at start and when the empty model scene is shown. A
+// file without a mesh is refused like one that cannot be read, and file stays as it was.
+Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, PlatformWindow* window)
 {
     const FileChoice choice = ChooseModelFile();
     if (choice.status == FileChoiceStatus::NoDisplay) {
@@ -62,12 +63,17 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
     }
     if (choice.status != FileChoiceStatus::Chosen)
         return Choice::Cancelled;
-    const FileReadResult read = ReadModelFile(choice.path, file);
+    ModelFileBuffer chosen;
+    FileReadResult read = ReadModelFile(choice.path, chosen);
+    std::string note;
+    if (read.ok)
+        read = ReadModelMesh(chosen, model, note);
     if (!read.ok) {
         ReportUnreadable(choice.path, read.reason);
         ShowErrorMessage(MODEL_READ_ERROR, window);
         return Choice::Unreadable;
     }
+    file = std::move(chosen);
     return Choice::Loaded;
 }
 
@@ -120,7 +126,7 @@ struct WindowIo {
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
     {
-        if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
+        if (ChooseAndReadModelFile(viewer.file, viewer.model, &window) == Choice::Loaded)
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
     }
     void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
@@ -131,7 +137,7 @@ struct HeadlessRunIo : HeadlessIo {
     void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
 };
 
-// Written through the checked replace of the exports: a failed write keeps the earlier file.
+// Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
 bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
                int height, std::string& error)
 {
@@ -144,24 +150,13 @@ bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t*
     }
     const ModelWriteResult written = ReplaceFile(path, bytes);
     if (!written.ok)
-        error = written.message + "; an earlier file of that name is kept";
+        error = written.message;
     return written.ok;
 }
 
 bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
 {
     return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
-}
-
-// A MODEL named on the command line must give a mesh: a script or a user must see that it did not.
-// False with the reason when it gives none.
-bool HoldsAMesh(const ModelFileBuffer& file, ModelStore& model, std::string& reason)
-{
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
-    if (model.vertexCount != 0)
-        return true;
-    reason = read.message.empty() ? "the file holds no mesh" : read.message;
-    return false;
 }
 
 // Shortest text that reads back to the same float, whatever the locale.
@@ -215,16 +210,16 @@ int PrintModelInfo(const std::string& path)
         return EXIT_ERROR;
     }
     auto model = std::make_unique<ModelStore>();
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), *model);
+    std::string note;
+    if (const FileReadResult read = ReadModelMesh(file, *model, note); !read.ok) {
+        ReportUnreadable(path, read.reason);
+        return EXIT_ERROR;
+    }
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
                 file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
                 unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
-    if (model->vertexCount == 0) {
-        ReportUnreadable(path, read.message.empty() ? "the file holds no mesh" : read.message);
-        return EXIT_ERROR;
-    }
-    ReportReadNote(file, read.message);
+    ReportReadNote(file, note);
     return 0;
 }
 
@@ -269,12 +264,12 @@ int main(int argc, char** argv)
     std::unique_ptr<Viewer> viewer = CreateViewer();
     // A file named on the command line takes the dialog's place; a script must see its failure.
     if (options.modelPath) {
-        const FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
-        std::string reason = read.reason;
+        FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
+        std::string note; // said once the scene is shown, by the start-up's own read
         if (read.ok)
-            HoldsAMesh(viewer->file, viewer->model, reason);
-        if (!reason.empty()) {
-            ReportUnreadable(*options.modelPath, reason);
+            read = ReadModelMesh(viewer->file, viewer->model, note);
+        if (!read.ok) {
+            ReportUnreadable(*options.modelPath, read.reason);
             return EXIT_ERROR;
         }
     }
@@ -296,7 +291,7 @@ int main(int argc, char** argv)
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const Choice choice = ChooseAndReadModelFile(viewer->file, window);
+        const Choice choice = ChooseAndReadModelFile(viewer->file, viewer->model, window);
         if (choice != Choice::Loaded) {
             CloseWindow(window);
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
@@ -342,7 +337,8 @@ int main(int argc, char** argv)
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    int status = 0;
+    // A run without a person at the window must see a failed export, as it sees a failed screenshot.
+    int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
     if (options.screenshotPath) {
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),

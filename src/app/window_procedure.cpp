@@ -13,8 +13,7 @@
 #include "app/view_fit.h"
 #include "maps/tex_coords.h"
 #include "math/rounding.h"
-#include "model/write_3ds.h"
-#include "model/write_asc.h"
+#include "model/export_model.h"
 
 namespace quorvex {
 
@@ -43,21 +42,18 @@ void NextScene(Viewer& viewer)
     LoadSceneMesh(viewer);
 }
 
-// The mesh as the last frame showed it. A failed write keeps the earlier file and the program goes on;
-// what was written is said in one line, since the window shows no sign of it.
-void ExportModel(const Viewer& viewer)
+// The mesh as the last frame showed it, both files as one. A failed export keeps both earlier files and
+// the program goes on; the outcome is said in one line, since the window shows no sign of it.
+void ExportModel(Viewer& viewer)
 {
-    std::string written;
-    for (const auto& [name, result] :
-         {std::pair{EXPORT_ASC_NAME, WriteAscModel(viewer.model, EXPORT_ASC_NAME)},
-          std::pair{EXPORT_3DS_NAME, Write3dsModel(viewer.model, EXPORT_3DS_NAME)}})
-        if (!result.ok)
-            std::fprintf(stderr, "quorvex: %s\n", result.message.c_str());
-        else
-            written += (written.empty() ? "" : " and ") + std::string(name);
-    if (!written.empty())
-        std::printf("quorvex: exported %s (%u vertices, %u faces)\n", written.c_str(),
-                    unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
+    const ModelWriteResult result = ExportModelFiles(viewer.model, EXPORT_ASC_NAME, EXPORT_3DS_NAME);
+    if (!result.ok) {
+        std::fprintf(stderr, "quorvex: F8: %s\n", result.message.c_str());
+        viewer.exportFailed = true;
+        return;
+    }
+    std::printf("quorvex: exported %s and %s (%u vertices, %u faces)\n", EXPORT_ASC_NAME, EXPORT_3DS_NAME,
+                unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
 }
 
 // U: the model file's mesh read again and stood on the next axis, as a start with --up would.

@@ -156,6 +156,33 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
     std::filesystem::remove_all(folder);
 }
 
+// On a full disk (here: past the file size limit, which the ASC text passes and the 3DS image does not)
+// the export writes neither file: both earlier files stay, nothing is left beside them, and a scripted
+// run ends with 1.
+TEST(HeadlessRun, AFailedExportKeepsBothEarlierFilesAndExitsOne)
+{
+    const auto folder = TempPath("export");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "events.txt", "key F8\n");
+    for (const char* name : {"object.asc", "object.3ds"})
+        WriteFile(folder / name, std::string("earlier ") + name);
+    const Outcome run = RunProgram("--headless --events events.txt --scene emblem",
+                                   "cd '" + folder.string() + "' && trap '' XFSZ && ulimit -f 4 &&");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("quorvex: F8: object.asc: write failed: File too large; neither file is "
+                              "replaced; the earlier object.asc and object.3ds are kept"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("exported"), std::string::npos) << run.output;
+    for (const char* name : {"object.asc", "object.3ds"}) {
+        std::ifstream in(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("earlier ") + name);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
+    std::filesystem::remove_all(folder);
+}
+
 // Started in another scene without a MODEL, the scene cycle reaches the empty model scene; without a
 // window there is no dialog to ask with, so the run says what is missing and goes on.
 TEST(HeadlessRun, EnteringTheModelSceneWithoutAModelSaysNoneIsLoaded)
@@ -409,15 +436,20 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
         << folder.output;
 }
 
-// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1.
+// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1, and
+// --info prints no summary of it. Vertices without a face are no mesh either: they draw nothing.
 TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
 {
     const auto text = TempPath("notes.asc");
     const auto empty = TempPath("empty.3ds");
     const auto picture = TempPath("picture.png");
+    const auto damaged = TempPath("damaged.asc");
     WriteFile(text, "shopping list\n");
     WriteFile(empty, "");
     WriteFile(picture, "\x89PNG\r\n\x1a\n");
+    // The second vertex lacks its Z: the scan for it runs to the end, and the faces are never reached.
+    WriteFile(damaged, "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\n"
+                       "Vertex 1: X:1 Y:0\nVertex 2: X:0 Y:1\nFace list:\nFace 0: A:0 B:1 C:2\n");
     const struct {
         std::filesystem::path file;
         const char* reason;
@@ -425,6 +457,8 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
         {text, "(not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file)"},
         {empty, "(empty file, not a model)"},
         {picture, "(not a model file"},
+        {damaged, "(vertex list ends after 1 of 3 vertices; the face list was not reached; 1 vertex and no "
+                  "face: the file holds no mesh)"},
     };
     for (const auto& c : cases) {
         for (const char* mode : {"--info", "--headless"}) {
@@ -434,6 +468,7 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
             EXPECT_NE(run.output.find(c.file.string() + ": Not an 3d object file or read error. " + c.reason),
                       std::string::npos)
                 << run.output;
+            EXPECT_EQ(run.output.find("vertices:"), std::string::npos) << run.output;
         }
         std::filesystem::remove(c.file);
     }

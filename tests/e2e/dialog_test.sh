@@ -4,7 +4,8 @@
 # the same as a headless run of that file) and Escape ends with 0; cancelling ends with 0 and leaves
 # no window, and without a session bus no toolkit warning; a file that cannot be opened brings the
 # error box titled "Error", and after it the program ends with 0 and the message on stderr; the model
-# scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going.
+# scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going;
+# a file of vertices without a face is refused with the error box.
 # Usage: dialog_test.sh PROGRAM
 set -uo pipefail
 
@@ -258,6 +259,27 @@ else
     fi
     expect_exit_zero later "F2 into the model scene, cancel, choose, then Escape"
     [ -z "$(program_errors later)" ] || fail "later: the program reported: $(program_errors later)"
+fi
+kill_app
+
+# --- 5. A file of vertices and no face draws nothing: chosen in the dialog it brings the error box as a
+# file that cannot be read does, and the program ends with 0, saying why on stderr.
+printf 'Tri-mesh, Vertices: 3 Faces: 0\nVertex list:\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n' \
+    >"$TMP/models/points.asc"
+start_app meshless "${ASK[@]}"
+DW=$(first_dialog)
+if [ -z "$DW" ]; then
+    fail "meshless: no dialog titled 'Open' appeared (stderr: $(cat "$TMP/meshless.err"))"
+else
+    choose_in "$DW" "$TMP/models/points.asc"
+    if [ -z "$(wait_window '^Error$' 10)" ]; then
+        fail "meshless: no error box titled 'Error' after choosing a file of vertices only"
+    else
+        dismiss '^Error$' Return 3 2 || fail "meshless: the error box is still up after three Returns"
+    fi
+    expect_exit_zero meshless "the error box dismissed"
+    grep -qF "quorvex: $TMP/models/points.asc: $READ_ERROR (3 vertices and no face: the file holds no mesh)" \
+        "$TMP/meshless.err" || fail "meshless: stderr lacks the reason: $(cat "$TMP/meshless.err")"
 fi
 kill_app
 
