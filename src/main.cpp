@@ -77,33 +77,8 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, Platform
     return Choice::Loaded;
 }
 
-// The screenshot key: the client area as drawn, to the next free quorvex-NNNN.png in the working
-// directory, through the checked replace of the exports. Says where in one line; a failure is said and
-// the run goes on.
-void SaveSnapshot(const ClientArea& client)
-{
-    const std::optional<std::filesystem::path> path = NextScreenshotPath({});
-    if (!path) {
-        std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
-        return;
-    }
-    const std::string name = path->lexically_normal().string();
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!EncodePng(client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT, bytes, error)) {
-        std::fprintf(stderr, "quorvex: P: %s: %s\n", name.c_str(), error.c_str());
-        return;
-    }
-    const ModelWriteResult written = ReplaceFile(*path, bytes);
-    if (!written.ok) {
-        std::fprintf(stderr, "quorvex: P: %s\n", written.message.c_str());
-        return;
-    }
-    std::error_code ignored;
-    const std::filesystem::path shown = std::filesystem::absolute(*path, ignored).lexically_normal();
-    std::printf("quorvex: saved the picture to %s\n", (shown.empty() ? *path : shown).string().c_str());
-    std::fflush(stdout);
-}
+// P's picture; defined with the image writer below.
+void SaveSnapshot(const ClientArea& client);
 
 struct WindowIo {
     PlatformWindow& window;
@@ -132,11 +107,6 @@ struct WindowIo {
     void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
 };
 
-// Headless as the loop knows it, and P saves as in a window.
-struct HeadlessRunIo : HeadlessIo {
-    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
-};
-
 // Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
 bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
                int height, std::string& error)
@@ -158,6 +128,33 @@ bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, in
 {
     return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
 }
+
+// The screenshot key: the client area as drawn, to the next free quorvex-NNNN.png in the working
+// directory, through the checked writer of --screenshot. Says where in one line; a failure is said and
+// the run goes on.
+void SaveSnapshot(const ClientArea& client)
+{
+    const std::optional<std::filesystem::path> path = NextScreenshotPath({});
+    if (!path) {
+        std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
+        return;
+    }
+    std::string error;
+    if (!SaveImage(path->string(), ImageFormat::Png, client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
+                   error)) {
+        std::fprintf(stderr, "quorvex: P: %s\n", error.c_str());
+        return;
+    }
+    std::error_code ignored;
+    const std::filesystem::path shown = std::filesystem::absolute(*path, ignored).lexically_normal();
+    std::printf("quorvex: saved the picture to %s\n", (shown.empty() ? *path : shown).string().c_str());
+    std::fflush(stdout);
+}
+
+// Headless as the loop knows it, and P saves as in a window.
+struct HeadlessRunIo : HeadlessIo {
+    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
+};
 
 // Shortest text that reads back to the same float, whatever the locale.
 std::string FloatText(float v)
