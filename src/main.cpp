@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,11 +78,12 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, Platform
     return Choice::Loaded;
 }
 
-// P's picture; defined with the image writer below.
-void SaveSnapshot(const ClientArea& client);
+// P's picture; defined with the image writer below. False when it could not be saved.
+bool SaveSnapshot(const ClientArea& client);
 
 struct WindowIo {
     PlatformWindow& window;
+    const char*& doing; // what an allocation that fails interrupts
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
     void Wait(const PassWait& wait)
     {
@@ -101,10 +103,14 @@ struct WindowIo {
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
     {
+        const char* before = doing;
+        doing = "load the model";
         if (ChooseAndReadModelFile(viewer.file, viewer.model, &window) == Choice::Loaded)
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+        doing = before;
     }
-    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
+    void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
+    bool snapshotFailed = false;
 };
 
 // Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
@@ -132,28 +138,37 @@ bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, in
 // The screenshot key: the client area as drawn, to the next free quorvex-NNNN.png in the working
 // directory, through the checked writer of --screenshot. Says where in one line; a failure is said and
 // the run goes on.
-void SaveSnapshot(const ClientArea& client)
+bool SaveSnapshot(const ClientArea& client)
 {
     const std::optional<std::filesystem::path> path = NextScreenshotPath({});
     if (!path) {
         std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
-        return;
+        return false;
     }
+    // Without the memory for the encoded picture the save fails like one the disk refuses.
     std::string error;
-    if (!SaveImage(path->string(), ImageFormat::Png, client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
-                   error)) {
+    bool saved = false;
+    try {
+        saved = SaveImage(path->string(), ImageFormat::Png, client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
+                          error);
+    } catch (const std::bad_alloc&) {
+        error = path->string() + ": not enough memory to save the picture";
+    }
+    if (!saved) {
         std::fprintf(stderr, "quorvex: P: %s\n", error.c_str());
-        return;
+        return false;
     }
     std::error_code ignored;
     const std::filesystem::path shown = std::filesystem::absolute(*path, ignored).lexically_normal();
     std::printf("quorvex: saved the picture to %s\n", (shown.empty() ? *path : shown).string().c_str());
     std::fflush(stdout);
+    return true;
 }
 
 // Headless as the loop knows it, and P saves as in a window.
 struct HeadlessRunIo : HeadlessIo {
-    void SaveSnapshot(const ClientArea& client) { ::SaveSnapshot(client); }
+    void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
+    bool snapshotFailed = false;
 };
 
 // Shortest text that reads back to the same float, whatever the locale.
@@ -220,26 +235,23 @@ int PrintModelInfo(const std::string& path)
     return 0;
 }
 
-} // namespace
+// Closes the window however the run ends, an allocation that fails included.
+struct WindowCloser {
+    PlatformWindow* window = nullptr;
+    WindowCloser() = default;
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+    ~WindowCloser() { CloseWindow(window); }
+};
 
-int main(int argc, char** argv)
+// Everything after the options, with doing kept at what the run is about, for main's one line should an
+// allocation fail.
+int Run(const CommandLine& options, const char*& doing)
 {
-    const CommandLineResult parsed = ParseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
-        return EXIT_USAGE;
-    }
-    const CommandLine& options = parsed.options;
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quorvex %s\n", QUORVEX_VERSION);
-        return 0;
-    }
-    if (options.info)
+    if (options.info) {
+        doing = "read the model";
         return PrintModelInfo(*options.modelPath);
+    }
 
     EventScript script;
     if (options.eventsPath) {
@@ -275,24 +287,23 @@ int main(int argc, char** argv)
     if (!RenderCaptions(viewer->captions, warning))
         std::fprintf(stderr, "quorvex: warning: %s; the caption is left out\n", warning.c_str());
 
-    PlatformWindow* window = nullptr;
+    WindowCloser closer;
     if (!options.headless) {
         std::string error;
-        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
-        if (window == nullptr) {
+        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
+        if (closer.window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
         }
     }
+    PlatformWindow* window = closer.window;
 
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
         const Choice choice = ChooseAndReadModelFile(viewer->file, viewer->model, window);
-        if (choice != Choice::Loaded) {
-            CloseWindow(window);
+        if (choice != Choice::Loaded)
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
-        }
     }
 
     StartSettings settings;
@@ -303,10 +314,8 @@ int main(int argc, char** argv)
     settings.upAxis = options.upAxis;
     settings.fit = options.fit;
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
-    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
-        CloseWindow(window);
+    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
-    }
 
     if (options.stats) {
         // Room for the passes asked for, so that timing them allocates nothing on the way.
@@ -316,6 +325,9 @@ int main(int argc, char** argv)
         viewer->stats->renderFrame.reserve(room);
         viewer->stats->pass.reserve(room);
     }
+    // From here on only a scene change (or a file chosen for the empty model scene) allocates.
+    doing = "change the scene";
+    bool snapshotFailed = false;
     if (window != nullptr) {
         // The overlay's text in the caption font; without a font its warning has been given already.
         if (!viewer->captions.images[0].pixels.empty() &&
@@ -324,19 +336,23 @@ int main(int argc, char** argv)
         if (options.fps)
             viewer->pacing.passesPerSecond = *options.fps;
         viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
-        WindowIo io{*window};
+        WindowIo io{*window, doing};
         RunMainLoop(*viewer, script, io, options.frames);
+        snapshotFailed = io.snapshotFailed;
     } else {
         HeadlessRunIo io;
         RunMainLoop(*viewer, script, io, options.frames);
+        snapshotFailed = io.snapshotFailed;
     }
 
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    // A run without a person at the window must see a failed export, as it sees a failed screenshot.
-    int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
+    // A run without a person at the window must see a failed export or P, as it sees a failed screenshot.
+    int status =
+        (viewer->exportFailed || snapshotFailed) && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
     if (options.screenshotPath) {
+        doing = "write the screenshot";
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
                        CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
@@ -344,6 +360,36 @@ int main(int argc, char** argv)
             status = EXIT_ERROR;
         }
     }
-    CloseWindow(window);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLineResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
+        return EXIT_USAGE;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    // The one place that catches: what is sized by a file or a user action (the viewer's records, the
+    // mesh, a scene, the files written) is allocated at start-up, on a scene change and at exit, and an
+    // allocation that fails there ends the run with one line instead of an abort. Nothing is allocated
+    // per frame, and a failed export is caught where it is made, since the viewer goes on after it.
+    const char* doing = "start";
+    try {
+        return Run(options, doing);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quorvex: not enough memory to %s\n", doing);
+        return EXIT_ERROR;
+    }
 }

@@ -1,6 +1,9 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/key_overlay.h"
 #include "maps/height_map.h"
 #include "maps/mesh_change.h"
@@ -115,7 +118,15 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     state.renderMode = settings.mode;
     state.upAxis = settings.upAxis;
     viewer.seed = settings.seed;
-    StartFrameRenderer(viewer.renderer, settings.threads);
+    // Too little memory for the threads' stacks, or the process's thread limit: draw on those there are.
+    if (const PoolStart pool = StartFrameRenderer(viewer.renderer, settings.threads);
+        pool.participants < settings.threads) {
+        const std::string on =
+            pool.participants == 1 ? "the main thread alone" : std::to_string(pool.participants);
+        std::fprintf(stderr,
+                     "quorvex: warning: %d of %d drawing threads started (%s); frames are drawn on %s\n",
+                     pool.participants, settings.threads, std::strerror(pool.error), on.c_str());
+    }
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
     RandomizeProfileNodes(viewer.modeler, viewer.random);

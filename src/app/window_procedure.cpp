@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -46,7 +47,14 @@ void NextScene(Viewer& viewer)
 // the program goes on; the outcome is said in one line, since the window shows no sign of it.
 void ExportModel(Viewer& viewer)
 {
-    const ModelWriteResult result = ExportModelFiles(viewer.model, EXPORT_ASC_NAME, EXPORT_3DS_NAME);
+    // The texts are as large as the mesh. Without the memory for them the export fails like one the disk
+    // refuses, and the viewer goes on: the one catch below main's.
+    ModelWriteResult result;
+    try {
+        result = ExportModelFiles(viewer.model, EXPORT_ASC_NAME, EXPORT_3DS_NAME);
+    } catch (const std::bad_alloc&) {
+        result = {false, "not enough memory to export the mesh; neither file is replaced"};
+    }
     if (!result.ok) {
         std::fprintf(stderr, "quorvex: F8: %s\n", result.message.c_str());
         viewer.exportFailed = true;

@@ -1,6 +1,7 @@
 // The program run as a user runs it, without a display: exit codes, messages and the screenshot.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -498,6 +499,85 @@ TEST(HeadlessRun, AModelTooBigForTheMemoryAtHandIsAReadError)
 #endif
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The smallest address-space limit (KiB, to 128 KiB) under which the program ends with 0 when run with
+// these arguments. With --version that is about what it has mapped when main starts: the libraries it
+// links set it, so the limits below are taken relative to it.
+long SmallestAddressSpace(const std::string& arguments)
+{
+    long fails = 0, passes = 1 << 22; // 4 GiB
+    while (passes - fails > 128) {
+        const long limit = (fails + passes) / 2;
+        const bool ok = RunProgram(arguments, "ulimit -v " + std::to_string(limit) + ";").exitCode == 0;
+        (ok ? passes : fails) = limit;
+    }
+    return passes;
+}
+
+Outcome RunWithin(long kib, const std::string& arguments)
+{
+    return RunProgram(arguments, "ulimit -v " + std::to_string(kib) + ";");
+}
+#endif
+
+// Too little memory for the viewer's own records: one line and exit 1, never an abort.
+TEST(HeadlessRun, TooLittleMemoryToStartSaysSoAndExitsOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
+#else
+    const long atMain = SmallestAddressSpace("--version");
+    for (const long more : {1024L, 8 * 1024L}) {
+        SCOPED_TRACE(std::to_string(more) + " KiB above what main starts with");
+        const Outcome run = RunWithin(atMain + more, "--headless --scene emblem --threads 1");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("quorvex: not enough memory to start\n"), std::string::npos) << run.output;
+    }
+#endif
+}
+
+// Room for the viewer but not for every thread's stack: the pool keeps the threads that started, says how
+// many, and draws the same frames, down to the main thread alone.
+TEST(HeadlessRun, ThreadsThatCannotStartLeaveThePoolWithThoseThatDid)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
+#else
+    rlimit stack{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &stack), 0);
+    if (stack.rlim_cur == RLIM_INFINITY)
+        GTEST_SKIP() << "thread stacks have no set size here";
+    const long stackKib = static_cast<long>(stack.rlim_cur / 1024);
+    const auto shot = TempPath("threads.png"), reference = TempPath("reference.png");
+    const std::string run = "--headless --scene emblem --mode 5 --frames 3 --seed 4 --screenshot ";
+    const Outcome one = RunProgram(run + "'" + reference.string() + "' --threads 1");
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    const long alone = SmallestAddressSpace(run + "'" + shot.string() + "' --threads 1");
+    const struct {
+        long more;           // KiB above what one thread needs
+        const char* started; // the start of the warning
+        const char* on;      // and its end
+    } cases[] = {{512, "warning: 1 of 8 drawing threads started", "drawn on the main thread alone\n"},
+                 {stackKib * 5 / 2 + 1024, "of 8 drawing threads started", "frames are drawn on "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.more) + " KiB above one thread's needs");
+        std::filesystem::remove(shot);
+        const Outcome limited = RunWithin(alone + c.more, run + "'" + shot.string() + "' --threads 8");
+        EXPECT_EQ(limited.exitCode, 0) << limited.output;
+        const std::size_t at = limited.output.find(c.started);
+        ASSERT_NE(at, std::string::npos) << limited.output;
+        EXPECT_NE(limited.output.find(c.on, at), std::string::npos) << limited.output;
+        EXPECT_EQ(limited.output.find("warning: 8 of 8"), std::string::npos) << limited.output;
+        std::ifstream a(shot, std::ios::binary), b(reference, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << "the frames differ from the one-thread run";
+    }
+    std::filesystem::remove(shot);
+    std::filesystem::remove(reference);
+#endif
+}
+
 TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
 {
     const auto shot = TempPath("never.png");
@@ -614,12 +694,13 @@ TEST(HeadlessRun, PSavesThePictureUnderTheNextFreeName)
     std::ifstream taken(folder / "quorvex-0001.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
 
-    // A folder nothing can be written to, not even by root: one line says so, and the run ends as usual.
+    // A folder nothing can be written to, not even by root: one line says so and the run goes on to its
+    // end, which a scripted run gives as 1, as for a failed export.
     const Outcome refused =
         RunProgram("--headless --scene emblem --frames 3 --events '" + (folder / "events.txt").string() +
                        "' --screenshot '" + (folder / "after.png").string() + "'",
                    "cd /proc &&");
-    EXPECT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 2) << refused.output;
     EXPECT_NE(refused.output.find("quorvex: P: "), std::string::npos) << refused.output;
     EXPECT_TRUE(std::filesystem::exists(folder / "after.png"));
