@@ -15,6 +15,7 @@
 #include "app/main_loop.h"
 #include "app/model_file.h"
 #include "app/screenshot_name.h"
+#include "app/thumbnail.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
 #include "model/mesh_bounds.h"
@@ -114,6 +115,14 @@ struct WindowIo {
 };
 
 // Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
+bool ReplaceWithImage(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    const ModelWriteResult written = ReplaceFile(path, bytes);
+    if (!written.ok)
+        error = written.message;
+    return written.ok;
+}
+
 bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
                int height, std::string& error)
 {
@@ -124,10 +133,7 @@ bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t*
         error = path + ": " + error;
         return false;
     }
-    const ModelWriteResult written = ReplaceFile(path, bytes);
-    if (!written.ok)
-        error = written.message;
-    return written.ok;
+    return ReplaceWithImage(path, bytes, error);
 }
 
 bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
@@ -214,6 +220,50 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
     return true;
 }
 
+// The MODEL named on the command line, read into the viewer's file buffer; false, said on stderr, when it
+// cannot be read or holds no mesh.
+bool ReadNamedModel(const std::string& path, Viewer& viewer)
+{
+    FileReadResult read = ReadModelFile(path, viewer.file);
+    std::string note; // said once the scene is shown, by the start-up's own read
+    if (read.ok)
+        read = ReadModelMesh(viewer.file, viewer.model, note);
+    if (!read.ok)
+        ReportUnreadable(path, read.reason);
+    return read.ok;
+}
+
+// One frame on this thread, no window and no pool, cropped and written as a PNG with alpha. Nothing is
+// written unless the whole image is.
+int WriteThumbnail(const CommandLine& options)
+{
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
+        return EXIT_ERROR;
+    StartSettings settings;
+    settings.scene = options.scene;
+    settings.mode = options.mode;
+    // A thumbnail repeats: the same file gives the same picture.
+    settings.seed = options.seed.value_or(1);
+    settings.threads = 1;
+    ReportReadNote(viewer->file, StartUp(*viewer, settings));
+    ThumbnailSettings thumbnail;
+    thumbnail.size = options.thumbnailSize.value_or(THUMBNAIL_DEFAULT_SIZE);
+    thumbnail.square = options.thumbnailSquare;
+    ArgbImage image;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    const std::string& path = *options.thumbnailPath;
+    if (!RenderThumbnail(*viewer, thumbnail, image, error) ||
+        !EncodePngWithAlpha(image.pixels.data(), image.width, image.height, bytes, error) ||
+        !ReplaceWithImage(path, bytes, error)) {
+        std::fprintf(stderr, "quorvex: --thumbnail: %s: %s\n",
+                     options.modelPath ? options.modelPath->c_str() : "the scene", error.c_str());
+        return EXIT_ERROR;
+    }
+    return 0;
+}
+
 int PrintModelInfo(const std::string& path)
 {
     ModelFileBuffer file;
@@ -252,6 +302,10 @@ int Run(const CommandLine& options, const char*& doing)
         doing = "read the model";
         return PrintModelInfo(*options.modelPath);
     }
+    if (options.thumbnailPath) {
+        doing = "make the thumbnail";
+        return WriteThumbnail(options);
+    }
 
     EventScript script;
     if (options.eventsPath) {
@@ -272,16 +326,8 @@ int Run(const CommandLine& options, const char*& doing)
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
     // A file named on the command line takes the dialog's place; a script must see its failure.
-    if (options.modelPath) {
-        FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
-        std::string note; // said once the scene is shown, by the start-up's own read
-        if (read.ok)
-            read = ReadModelMesh(viewer->file, viewer->model, note);
-        if (!read.ok) {
-            ReportUnreadable(*options.modelPath, read.reason);
-            return EXIT_ERROR;
-        }
-    }
+    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
+        return EXIT_ERROR;
 
     std::string warning;
     if (!RenderCaptions(viewer->captions, warning))
@@ -317,14 +363,8 @@ int Run(const CommandLine& options, const char*& doing)
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
 
-    if (options.stats) {
-        // Room for the passes asked for, so that timing them allocates nothing on the way.
-        viewer->stats.emplace();
-        const std::size_t room =
-            options.frames ? std::min<std::uint64_t>(*options.frames, 1u << 24) : 1u << 16;
-        viewer->stats->renderFrame.reserve(room);
-        viewer->stats->pass.reserve(room);
-    }
+    if (options.stats)
+        viewer->stats.emplace(); // bounded however long the run: histograms, not every pass's time
     // From here on only a scene change (or a file chosen for the empty model scene) allocates.
     doing = "change the scene";
     bool snapshotFailed = false;

@@ -46,13 +46,19 @@ constexpr const char* USAGE_OPTIONS =
     "  --window-scale N      open the window N times 900 x 630, 1 to 4 (default: the largest that fits\n"
     "                        the screen); the picture is scaled by whole multiples, screenshots stay\n"
     "                        900 x 630\n"
+    "  --thumbnail FILE      render MODEL once, cropped, on a transparent background, into the PNG\n"
+    "                        FILE (.png), and exit: the thumbnail a file manager shows\n"
+    "  --size N              the thumbnail's longer side at most N pixels, 16 to 4096 (default 256)\n"
+    "  --square              pad the thumbnail to N x N pixels, the model centred (for icons)\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
 
 constexpr const char* USAGE_EXIT =
     "\n"
-    "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
+    "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
+    "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
+    "or a P that failed in a headless or scripted run, too little memory to go on); 2 on bad options or\n"
     "scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
@@ -67,6 +73,34 @@ CommandLineResult Fail(std::string message)
 }
 
 CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_view& refusedValue);
+
+// A thumbnail is one frame on one thread, written and done: the options of a run do not apply to it.
+std::optional<CommandLineResult> CheckThumbnailOptions(const CommandLine& options)
+{
+    if (!options.thumbnailPath) {
+        if (options.thumbnailSize)
+            return Fail("--size applies to --thumbnail only");
+        if (options.thumbnailSquare)
+            return Fail("--square applies to --thumbnail only");
+        return std::nullopt;
+    }
+    const struct {
+        bool given;
+        const char* name;
+    } runOptions[] = {{options.frames.has_value(), "--frames"},
+                      {options.eventsPath.has_value(), "--events"},
+                      {options.screenshotPath.has_value(), "--screenshot"},
+                      {options.dumpMapsDir.has_value(), "--dump-maps"},
+                      {options.info, "--info"},
+                      {options.threads.has_value(), "--threads"},
+                      {options.stats, "--stats"}};
+    for (const auto& option : runOptions)
+        if (option.given)
+            return Fail(std::string("--thumbnail cannot be combined with ") + option.name);
+    if (options.scene == SceneLoadedModel && !options.modelPath && !options.help && !options.version)
+        return Fail("--thumbnail needs a MODEL file (or another --scene)");
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -226,6 +260,22 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             if (!takesValue(value) || value.empty())
                 return Fail("--dump-maps needs a folder");
             options.dumpMapsDir = std::string(value);
+        } else if (name == "--thumbnail") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--thumbnail needs a PNG file name");
+            if (ImageFormatOf(value) != ImageFormat::Png)
+                return Fail("--thumbnail: cannot write '" + std::string(value) + "': name a .png file");
+            options.thumbnailPath = std::string(value);
+        } else if (name == "--size") {
+            int size = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, size) || size < THUMBNAIL_MIN_SIZE ||
+                size > THUMBNAIL_MAX_SIZE)
+                return Fail("--size needs a number of pixels from " + std::to_string(THUMBNAIL_MIN_SIZE) +
+                            " to " + std::to_string(THUMBNAIL_MAX_SIZE));
+            options.thumbnailSize = size;
+        } else if (name == "--square") {
+            if (auto failed = flag(options.thumbnailSquare))
+                return *failed;
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
             if (!takesValue(value) || !ParseWholeNumber(value, seed))
@@ -237,6 +287,8 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
     }
     if (options.info && !options.modelPath)
         return Fail("--info needs a MODEL file");
+    if (std::optional<CommandLineResult> failed = CheckThumbnailOptions(options))
+        return *failed;
     if (options.headless && options.scene == SceneLoadedModel && !options.modelPath && !options.help &&
         !options.version)
         return Fail("--headless shows the model scene only with a MODEL file (or choose another --scene)");
@@ -262,7 +314,7 @@ const char* UsageText()
             usage += name.substr(0, name.find_last_not_of(' ') + 1);
             usage += '\n';
         }
-        usage += "\nKeys and mouse:\n";
+        usage += "\nKeys:\n";
         for (const std::string& line : KeyHelpLines())
             usage += "  " + line + "\n";
         return usage + USAGE_EXIT;

@@ -10,6 +10,11 @@
 
 namespace quorvex {
 
+// Thumbnails are at most SIZE x SIZE pixels.
+inline constexpr int THUMBNAIL_MIN_SIZE = 16;
+inline constexpr int THUMBNAIL_MAX_SIZE = 4096;
+inline constexpr int THUMBNAIL_DEFAULT_SIZE = 256;
+
 // The image formats a screenshot can be written in.
 enum class ImageFormat : std::uint8_t {
     Png,
@@ -40,6 +45,9 @@ struct CommandLine {
     UpAxis upAxis = UpAxis::PlusY;  // of the model file
     std::optional<int> fps;         // window runs: passes per second, 1..1000
     std::optional<int> windowScale; // the window's size in multiples of the client area, 1..4
+    std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
+    std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
+    bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)
     bool help = false;
     bool version = false;
 };

@@ -19,8 +19,8 @@ constexpr std::array<KeyHelp, 24> KEY_HELP = {{
     {"F5", "next texture projection"},
     {"F6", "next bump-height source"},
     {"F7", "next texture"},
-    {"F8", "export object.asc and object.3ds"},
-    {"F9", "next lathe body (lathe)"},
+    {"F8", "export object.asc and object.3ds to the working directory"},
+    {"F9", "next lathe body (lathe scene)"},
     {"F11", "automatic rotation on/off"},
     {"F12", "rotation axis y/x"},
     {"F", "fit the view to the mesh"},
@@ -90,7 +90,7 @@ std::vector<std::string> KeyHelpLines()
     std::vector<std::string> lines;
     for (const KeyHelp& entry : KEY_HELP) {
         std::string line = entry.keys;
-        line.resize(std::max<std::size_t>(line.size() + 1, KEY_COLUMN), ' ');
+        line.resize(std::max<std::size_t>(line.size() + 2, KEY_COLUMN), ' ');
         lines.push_back(line + entry.what);
     }
     return lines;

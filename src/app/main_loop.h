@@ -78,7 +78,7 @@ void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std:
         }
         // The time a user spends in the open dialog is not the pass's.
         if (viewer.stats)
-            viewer.stats->pass.push_back(MillisecondsSince(start + idle));
+            AddSample(viewer.stats->pass, MillisecondsSince(start + idle));
         if (quit)
             return;
         if (viewer.modelWanted) {

@@ -7,7 +7,7 @@
 namespace quorvex {
 
 // Fraction of the smaller side of the area left free on each side of the fitted sphere.
-inline constexpr double FIT_MARGIN = 0.05;
+inline constexpr double VIEW_FIT_MARGIN = 0.05;
 
 // The frame rows the window shows: the frame is stretched over the client rows below the caption
 // strip, so its lowest rows fall below the client area (600 * 600 / 630 of them are seen: rows 0..570).
@@ -27,7 +27,7 @@ double BoundingRadius(const ModelStore& model);
 // The scale and centre that put a sphere of the radius about the origin in the middle of a width x
 // height area of frame pixels, margin times the smaller side left free on every side. A sphere of no
 // size (or no finite size) keeps the start scale and takes the area's middle.
-ViewFit FitSphere(double radius, double width, double height, double margin = FIT_MARGIN);
+ViewFit FitSphere(double radius, double width, double height, double margin = VIEW_FIT_MARGIN);
 
 // The viewer's F: the mesh's sphere inside the frame as the window shows it, 900 x VISIBLE_FRAME_ROWS.
 ViewFit FitViewToFrame(const ModelStore& model);

@@ -174,7 +174,7 @@ void DrawPass(Viewer& viewer)
     const auto start = std::chrono::steady_clock::now();
     RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers, viewer.renderer);
     if (viewer.stats)
-        viewer.stats->renderFrame.push_back(MillisecondsSince(start));
+        AddSample(viewer.stats->renderFrame, MillisecondsSince(start));
     // A drag that turns the mesh holds it: the automatic rotation waits for the release.
     if (state.turnDrag == 0) {
         if (state.autoRotationAxis == 0)

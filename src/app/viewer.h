@@ -39,7 +39,7 @@ struct Viewer {
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
     bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
     FrameRenderer renderer;            // its workers and what the last frame wrote
-    std::optional<PassStats> stats;    // with --stats: the timings of every pass
+    std::optional<PassStats> stats;    // with --stats: the timings of the passes
     ViewFit startView;                 // what R returns to: the start scale, or the fit with --fit
     bool snapshotWanted = false;       // P was pressed: save the client area at this message step
     PassPacing pacing;                 // how a window run times its passes

@@ -26,7 +26,7 @@ TEST(ViewFit, TheSphereLiesInTheMiddleOfTheAreaWithItsMargin)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ViewFit fit = FitSphere(c.radius, c.width, c.height);
-        const double margin = FIT_MARGIN * std::min(c.width, c.height);
+        const double margin = VIEW_FIT_MARGIN * std::min(c.width, c.height);
         EXPECT_EQ(fit.centreX, static_cast<float>(c.width / 2));
         EXPECT_EQ(fit.centreY, static_cast<float>(c.height / 2));
         // Across the smaller side the sphere reaches the margin on both sides; across the other it stays
@@ -83,7 +83,7 @@ struct Reach {
 // Draws the mesh at 8 x 8 angles about both axes and looks at where every vertex was projected.
 Reach ReachAtEveryAngle(Session& run)
 {
-    const double margin = FIT_MARGIN * VISIBLE_FRAME_ROWS - 0.01; // a hundredth for float rounding
+    const double margin = VIEW_FIT_MARGIN * VISIBLE_FRAME_ROWS - 0.01; // a hundredth for float rounding
     Reach reach;
     AppState& state = run.state();
     state.autoRotationStep = 0;
@@ -115,7 +115,7 @@ Reach ReachAtEveryAngle(Session& run)
 // frame with the margin at every sampled angle once fitted, and nearly fill it at some angle.
 TEST(ViewFit, RealModelsFittedStayInsideTheFrameAtEveryAngle)
 {
-    const double room = VISIBLE_FRAME_ROWS * (0.5 - FIT_MARGIN);
+    const double room = VISIBLE_FRAME_ROWS * (0.5 - VIEW_FIT_MARGIN);
     for (const char* file :
          {"3ds/cube_with_materials.3ds", "3ds/jeep1.3ds", "3ds/gear.3ds", "3ds/bunny-res1.3ds",
           "3ds/hubble.3ds", "asc/hammer03.asc", "asc/sphere01.asc"}) {

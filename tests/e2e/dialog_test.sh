@@ -5,7 +5,8 @@
 # no window, and without a session bus no toolkit warning; a file that cannot be opened brings the
 # error box titled "Error", and after it the program ends with 0 and the message on stderr; the model
 # scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going;
-# a file of vertices without a face is refused with the error box.
+# a file of vertices without a face is refused with the error box; SIGTERM and SIGINT end the program
+# while the dialog is up.
 # Usage: dialog_test.sh PROGRAM
 set -uo pipefail
 
@@ -282,5 +283,21 @@ else
         "$TMP/meshless.err" || fail "meshless: stderr lacks the reason: $(cat "$TMP/meshless.err")"
 fi
 kill_app
+
+# --- 6. SIGTERM and SIGINT while the dialog is up end the program as they do later: at once, with 0 and
+# no window left. (timeout, which runs the program, hands the signal on.)
+for sig in TERM INT; do
+    start_app "signal-$sig" "${ASK[@]}"
+    DW=$(first_dialog)
+    if [ -z "$DW" ]; then
+        fail "SIG$sig: no dialog titled 'Open' appeared (stderr: $(cat "$TMP/signal-$sig.err"))"
+    else
+        kill "-$sig" "$APP_PID"
+        wait_app 3 || fail "SIG$sig while the dialog is up: the exit code is $APP_RC, expected 0 within 3 s"
+        left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
+        [ -z "$left" ] || fail "SIG$sig: windows are left after the program ended: $left"
+    fi
+    kill_app
+done
 
 finish
