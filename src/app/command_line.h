@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "record/record_name.h"
 
 namespace quorvex {
 
@@ -27,6 +28,9 @@ std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 // --window-scale's largest multiple.
 inline constexpr int MAX_WINDOW_SCALE = 4;
 
+// The highest --record-fps.
+inline constexpr int MAX_RECORD_FPS = 240;
+
 struct CommandLine {
     std::optional<std::string> modelPath;
     SceneKind scene = SceneLoadedModel;
@@ -39,12 +43,18 @@ struct CommandLine {
     std::optional<std::uint16_t> seed;
     std::optional<std::string> dumpMapsDir; // write the baked maps as PNG files after start-up
     bool info = false;                      // print what MODEL holds and exit
-    std::optional<int> threads;     // 1..MAX_THREADS threads draw each frame; default every usable core
-    bool stats = false;             // print pass timings at exit
-    bool fit = false;               // start with the view fitted to the mesh
-    UpAxis upAxis = UpAxis::PlusY;  // of the model file
-    std::optional<int> fps;         // window runs: passes per second, 1..1000
-    std::optional<int> windowScale; // the window's size in multiples of the client area, 1..4
+    std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
+    bool stats = false;         // print pass timings at exit
+    std::optional<std::string> recordPath;    // record every pass: a PNG sequence, a WebP or an MP4
+    RecordName recordName;                    // recordPath split at its number field
+    int recordFps = 50;                       // 1..240, the rate written into the file
+    std::optional<int> recordQuality;         // 0..100; the format's default when not given
+    bool recordLossless = false;              // WebP frames equal to the screenshots
+    bool turntable = false;                   // one full turn of the mesh, then the end as after --frames
+    bool fit = false;                         // start with the view fitted to the mesh
+    UpAxis upAxis = UpAxis::PlusY;            // of the model file
+    std::optional<int> fps;                   // window runs: passes per second, 1..1000
+    std::optional<int> windowScale;           // the window's size in multiples of the client area, 1..4
     std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
     std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
     bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)
