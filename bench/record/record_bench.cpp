@@ -15,6 +15,7 @@
 namespace quorvex {
 namespace {
 
+// extension nullptr: the same passes unrecorded, the measure the recordings' costs are set against.
 void RecordTurntable(benchmark::State& state, const char* extension, bool lossless)
 {
     auto viewer = CreateViewer();
@@ -27,7 +28,7 @@ void RecordTurntable(benchmark::State& state, const char* extension, bool lossle
     StartUp(*viewer, start);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("quorvex-bench-" + std::to_string(::getpid()) + "-turntable" + extension);
+        ("quorvex-bench-" + std::to_string(::getpid()) + "-turntable" + (extension ? extension : ".webp"));
     RecordSettings settings;
     std::string reason;
     ParseRecordName(path.string(), settings.name, reason);
@@ -40,8 +41,9 @@ void RecordTurntable(benchmark::State& state, const char* extension, bool lossle
         viewer->state.rotationY = 0;
         RecordingRun run;
         std::string error;
-        run.recording = StartRecording(settings, error);
-        if (run.recording == nullptr) {
+        if (extension != nullptr)
+            run.recording = StartRecording(settings, error);
+        if (extension != nullptr && run.recording == nullptr) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -54,11 +56,17 @@ void RecordTurntable(benchmark::State& state, const char* extension, bool lossle
             return;
         }
     }
+    if (extension == nullptr)
+        return;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
 }
 
 // One turn per repetition: scripts/bench repeats them and reports the medians.
+BENCHMARK_CAPTURE(RecordTurntable, Unrecorded, nullptr, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(RecordTurntable, Mp4, ".mp4", false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

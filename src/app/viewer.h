@@ -49,7 +49,7 @@ struct Viewer {
     std::unique_ptr<ClientArea> shown;   // the client area with the overlay, when one is drawn
 };
 
-// About 14 MB: one per run, on the heap.
+// About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
 std::unique_ptr<Viewer> CreateViewer();
 
 struct StartSettings {

@@ -46,7 +46,7 @@ TEST(ViewFit, TheSphereLiesInTheMiddleOfTheAreaWithItsMargin)
 TEST(ViewFit, FitsEveryVertexAndNotTheNonFiniteOnes)
 {
     auto model = std::make_unique<ModelStore>();
-    model->vertexCount = 3;
+    ResizeModel(*model, 3, 0);
     model->vertices[0] = {0.5f, -0.5f, 0.0f};
     model->vertices[1] = {0.0f, 0.0f, -2.0f}; // the farthest from the origin, along the depth
     model->vertices[2] = {std::numeric_limits<float>::infinity(), 0.0f, 0.0f};

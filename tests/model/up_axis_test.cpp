@@ -61,7 +61,7 @@ TEST(UpAxis, TurnsPutTheAxisUpTheScreenWithoutMirroring)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(UpAxisName(c.axis)));
         auto model = std::make_unique<ModelStore>();
-        model->vertexCount = 4;
+        ResizeModel(*model, 4, 0);
         model->vertices[0] = {1, 0, 0};
         model->vertices[1] = {0, 1, 0};
         model->vertices[2] = {0, 0, 1};
