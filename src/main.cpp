@@ -393,11 +393,13 @@ int Run(const CommandLine& options, const char*& doing)
             return EXIT_ERROR;
         }
         recording.endRunOnFailure = window == nullptr;
-        // Every pass is recorded, a still one too; the window's passes at the recording's rate.
-        viewer->pacing.keepDrawing = true;
         if (window == nullptr)
             StartProgress(recording.progress, stderr, *options.recordPath, passes);
     }
+    if (window != nullptr && options.fps)
+        viewer->pacing.passesPerSecond = *options.fps;
+    if (recording.recording != nullptr)
+        HoldPacingForRecording(recording, *viewer, options.recordFps, window != nullptr);
     // From here on only a scene change (or a file chosen for the empty model scene) allocates.
     doing = "change the scene";
     bool snapshotFailed = false;
@@ -406,10 +408,6 @@ int Run(const CommandLine& options, const char*& doing)
         if (!viewer->captions.images[0].pixels.empty() &&
             !RenderOverlayText(KeyHelpLines(), KEY_HINT, viewer->overlayText, warning))
             std::fprintf(stderr, "quorvex: warning: %s\n", warning.c_str());
-        if (options.recordPath)
-            viewer->pacing.passesPerSecond = options.recordFps;
-        else if (options.fps)
-            viewer->pacing.passesPerSecond = *options.fps;
         viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
         WindowIo io{*window, doing};
         RecordingIo<WindowIo> recordingIo{io, *viewer, recording};
