@@ -262,6 +262,8 @@ int WriteThumbnail(const CommandLine& options)
     // A thumbnail repeats: the same file gives the same picture.
     settings.seed = options.seed.value_or(1);
     settings.threads = 1;
+    // Stood as the file's tools stand it, unless told otherwise.
+    settings.upAxis = options.upAxis.value_or(UpAxis::Auto);
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     ThumbnailSettings thumbnail;
     thumbnail.size = options.thumbnailSize.value_or(THUMBNAIL_DEFAULT_SIZE);
@@ -373,7 +375,7 @@ int Run(const CommandLine& options, const char*& doing)
     settings.mode = options.mode;
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
-    settings.upAxis = options.upAxis;
+    settings.upAxis = options.upAxis.value_or(UpAxis::PlusY);
     settings.fit = options.fit;
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
