@@ -51,9 +51,8 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
         bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
     else if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
         return result;
-    file.kind = ModelFileKindOf(bytes.Span());
+    file.kind = imported ? FileKindImported : ModelFileKindOf(bytes.Span());
     file.bytes = std::move(bytes);
-    file.imported = imported;
     file.mesh = std::move(mesh);
     file.path = path;
     file.loaded = true;
@@ -62,7 +61,8 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
 
 ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)
 {
-    return file.imported ? FillModelStore(file.mesh, model) : ReadModel(file.kind, file.bytes.Span(), model);
+    return file.kind == FileKindImported ? FillModelStore(file.mesh, model)
+                                         : ReadModel(file.kind, file.bytes.Span(), model);
 }
 
 std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
@@ -104,7 +104,7 @@ FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& 
 
 std::string ModelKindName(const ModelFileBuffer& file)
 {
-    if (file.imported)
+    if (file.kind == FileKindImported)
         return file.mesh.format;
     return file.kind == FileKind3ds ? "3ds" : "asc";
 }

@@ -22,8 +22,7 @@ struct ModelFileBuffer {
     std::string path;
     FileBytes bytes; // 3DS and ASC files; empty for an imported one
     ModelFileKind kind = FileKindAsc;
-    bool imported = false; // read by the import helper: mesh holds it, kind means nothing
-    ImportedMesh mesh;
+    ImportedMesh mesh;   // FileKindImported: the merged mesh, kept in place of the bytes
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
 };
 

@@ -78,7 +78,7 @@ TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
             EXPECT_FALSE(file.loaded);
             continue;
         }
-        EXPECT_EQ(file.imported, c.imported);
+        EXPECT_EQ(file.kind == FileKindImported, c.imported);
         EXPECT_EQ(ModelKindName(file), c.kind);
         EXPECT_EQ(file.bytes.size == 0, c.imported) << "an imported file keeps its mesh, not its bytes";
     }

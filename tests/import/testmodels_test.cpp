@@ -137,7 +137,7 @@ TEST(TestModels, MergedFaceCountsMatchTheFilesOwn)
         ModelFileBuffer file;
         const FileReadResult read = ReadModelFile(Model(c.file), RealHelper(), file);
         ASSERT_TRUE(read.ok) << read.reason;
-        ASSERT_TRUE(file.imported);
+        ASSERT_EQ(file.kind, FileKindImported);
         const std::uint64_t expected = c.count(Bytes(Model(c.file)));
         EXPECT_GT(expected, 0u);
         EXPECT_EQ(file.mesh.triangles.size(), expected);
