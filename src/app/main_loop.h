@@ -38,35 +38,42 @@ struct HeadlessIo {
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
 
-// Runs passes until the quit message is taken or, when frames is given, after that many passes. A
-// script's message, when it has one for this pass, takes the window's place.
+// One pass of the main loop: draw, show, pause, then the message step (a script's message, when it has
+// one for this pass, takes the window's place). False once the quit message was taken: the loop ends.
+template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
+{
+    const auto start = std::chrono::steady_clock::now();
+    DrawPass(viewer);
+    io.Show(viewer.client);
+    io.Pause();
+    // A posted quit is taken at the next message step, after one more frame.
+    const bool quit = viewer.quitPosted;
+    if (!quit) {
+        std::optional<WindowEvent> event = NextScriptEvent(script);
+        if (!event)
+            event = io.Poll();
+        if (event)
+            WindowProcedure(viewer, *event);
+    }
+    // The time a user spends in the open dialog is not the pass's.
+    if (viewer.stats)
+        viewer.stats->pass.push_back(MillisecondsSince(start));
+    if (quit)
+        return false;
+    if (viewer.modelWanted) {
+        viewer.modelWanted = false;
+        io.ChooseModel(viewer);
+    }
+    return true;
+}
+
+// Runs passes until the quit message is taken or, when frames is given, after that many passes.
 template <LoopIo Io>
 void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
 {
-    for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
-        DrawPass(viewer);
-        io.Show(viewer.client);
-        io.Pause();
-        // A posted quit is taken at the next message step, after one more frame.
-        const bool quit = viewer.quitPosted;
-        if (!quit) {
-            std::optional<WindowEvent> event = NextScriptEvent(script);
-            if (!event)
-                event = io.Poll();
-            if (event)
-                WindowProcedure(viewer, *event);
-        }
-        // The time a user spends in the open dialog is not the pass's.
-        if (viewer.stats)
-            viewer.stats->pass.push_back(MillisecondsSince(start));
-        if (quit)
+    for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass)
+        if (!RunPass(viewer, script, io))
             return;
-        if (viewer.modelWanted) {
-            viewer.modelWanted = false;
-            io.ChooseModel(viewer);
-        }
-    }
 }
 
 } // namespace quorvex

@@ -9,11 +9,16 @@ FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file)
     FileReadResult result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes);
     if (!result.ok)
         return result;
+    KeepModelFile(path, std::move(bytes), file);
+    return result;
+}
+
+void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& file)
+{
     file.kind = ModelFileKindOf(bytes.Span());
     file.bytes = std::move(bytes);
-    file.path = path;
+    file.path = name;
     file.loaded = true;
-    return result;
 }
 
 } // namespace quorvex

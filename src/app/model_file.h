@@ -21,6 +21,9 @@ struct ModelFileBuffer {
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
 };
 
+// Keeps bytes as the model file named name, its kind told from the first word.
+void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& file);
+
 // Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind from the first
 // word. On failure the buffer is left as it was and reason says why.
 FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file);

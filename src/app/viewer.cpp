@@ -1,6 +1,8 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include <new>
+
 #include "maps/height_map.h"
 #include "maps/mesh_change.h"
 #include "maps/textures.h"
@@ -83,6 +85,20 @@ std::string LoadSceneMesh(Viewer& viewer)
     // Once more after the modeler builders' own sequence; its factor is not kept.
     RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
     return message;
+}
+
+ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes)
+{
+    // Read once aside first, so that a file without a mesh leaves the scene shown as it is.
+    const std::unique_ptr<ModelStore> trial(new (std::nothrow) ModelStore);
+    if (trial == nullptr)
+        return {false, "not enough memory to read it"};
+    const ModelReadResult read = ReadModel(ModelFileKindOf(bytes.Span()), bytes.Span(), *trial);
+    if (trial->vertexCount == 0)
+        return {false, read.message.empty() ? "the file holds no mesh" : read.message};
+    KeepModelFile(name, std::move(bytes), viewer.file);
+    viewer.state.sceneKind = SceneLoadedModel;
+    return {true, LoadSceneMesh(viewer)};
 }
 
 void BuildLatheScene(Viewer& viewer)

@@ -69,6 +69,15 @@ void PaintTexture(Viewer& viewer);
 // reader's message when the loaded model's file is parsed (empty when it read cleanly).
 std::string LoadSceneMesh(Viewer& viewer);
 
+struct ModelOpenResult {
+    bool ok = false;     // the file holds a mesh: it is kept, and the model scene shows it
+    std::string message; // not ok: why it was refused; ok: what the reader had to say (empty when clean)
+};
+
+// A model file handed over while the program runs (dropped, or chosen on request): when it holds a mesh
+// it replaces the kept file and the model scene is shown with it; otherwise nothing changes at all.
+ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes);
+
 // The lathe scene's mesh from the current nodes and body places: the panel redrawn, then the three bodies
 // built with their own mesh-change sequence, keeping its factor as modelerScale.
 void BuildLatheScene(Viewer& viewer);
