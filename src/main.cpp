@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/event_script.h"
 #include "app/main_loop.h"
 #include "app/model_file.h"
+#include "app/thumbnail.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
 #include "model/mesh_bounds.h"
@@ -49,8 +51,9 @@ enum class Choice {
     Unreadable, // said on stderr and in the error box
 };
 
-// The open dialog and the read of the chosen file, at start and when the empty model scene is shown.
-Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
+// The open dialog and the read of the chosen file, at start and when the empty model scene is shown. A
+// file without a mesh is refused like one that cannot be read, and file stays as it was.
+Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, PlatformWindow* window)
 {
     const FileChoice choice = ChooseModelFile();
     if (choice.status == FileChoiceStatus::NoDisplay) {
@@ -59,29 +62,46 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, PlatformWindow* window)
     }
     if (choice.status != FileChoiceStatus::Chosen)
         return Choice::Cancelled;
-    const FileReadResult read = ReadModelFile(choice.path, file);
+    ModelFileBuffer chosen;
+    FileReadResult read = ReadModelFile(choice.path, chosen);
+    std::string note;
+    if (read.ok)
+        read = ReadModelMesh(chosen, model, note);
     if (!read.ok) {
         ReportUnreadable(choice.path, read.reason);
         ShowErrorMessage(MODEL_READ_ERROR, window);
         return Choice::Unreadable;
     }
+    file = std::move(chosen);
     return Choice::Loaded;
 }
 
 struct WindowIo {
     PlatformWindow& window;
+    const char*& doing; // what an allocation that fails interrupts
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
     void Pause() { SleepMilliseconds(2); }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
     {
-        if (ChooseAndReadModelFile(viewer.file, &window) == Choice::Loaded)
+        const char* before = doing;
+        doing = "load the model";
+        if (ChooseAndReadModelFile(viewer.file, viewer.model, &window) == Choice::Loaded)
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+        doing = before;
     }
 };
 
-// Written through the checked replace of the exports: a failed write keeps the earlier file.
+// Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
+bool ReplaceWithImage(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    const ModelWriteResult written = ReplaceFile(path, bytes);
+    if (!written.ok)
+        error = written.message;
+    return written.ok;
+}
+
 bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t* pixels, int width,
                int height, std::string& error)
 {
@@ -92,26 +112,12 @@ bool SaveImage(const std::string& path, ImageFormat format, const std::uint32_t*
         error = path + ": " + error;
         return false;
     }
-    const ModelWriteResult written = ReplaceFile(path, bytes);
-    if (!written.ok)
-        error = written.message + "; an earlier file of that name is kept";
-    return written.ok;
+    return ReplaceWithImage(path, bytes, error);
 }
 
 bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, int height, std::string& error)
 {
     return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
-}
-
-// A MODEL named on the command line must give a mesh: a script or a user must see that it did not.
-// False with the reason when it gives none.
-bool HoldsAMesh(const ModelFileBuffer& file, ModelStore& model, std::string& reason)
-{
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
-    if (model.vertexCount != 0)
-        return true;
-    reason = read.message.empty() ? "the file holds no mesh" : read.message;
-    return false;
 }
 
 // Shortest text that reads back to the same float, whatever the locale.
@@ -157,6 +163,50 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
     return true;
 }
 
+// The MODEL named on the command line, read into the viewer's file buffer; false, said on stderr, when it
+// cannot be read or holds no mesh.
+bool ReadNamedModel(const std::string& path, Viewer& viewer)
+{
+    FileReadResult read = ReadModelFile(path, viewer.file);
+    std::string note; // said once the scene is shown, by the start-up's own read
+    if (read.ok)
+        read = ReadModelMesh(viewer.file, viewer.model, note);
+    if (!read.ok)
+        ReportUnreadable(path, read.reason);
+    return read.ok;
+}
+
+// One frame on this thread, no window and no pool, cropped and written as a PNG with alpha. Nothing is
+// written unless the whole image is.
+int WriteThumbnail(const CommandLine& options)
+{
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
+        return EXIT_ERROR;
+    StartSettings settings;
+    settings.scene = options.scene;
+    settings.mode = options.mode;
+    // A thumbnail repeats: the same file gives the same picture.
+    settings.seed = options.seed.value_or(1);
+    settings.threads = 1;
+    ReportReadNote(viewer->file, StartUp(*viewer, settings));
+    ThumbnailSettings thumbnail;
+    thumbnail.size = options.thumbnailSize.value_or(THUMBNAIL_DEFAULT_SIZE);
+    thumbnail.square = options.thumbnailSquare;
+    ArgbImage image;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    const std::string& path = *options.thumbnailPath;
+    if (!RenderThumbnail(*viewer, thumbnail, image, error) ||
+        !EncodePngWithAlpha(image.pixels.data(), image.width, image.height, bytes, error) ||
+        !ReplaceWithImage(path, bytes, error)) {
+        std::fprintf(stderr, "quorvex: --thumbnail: %s: %s\n",
+                     options.modelPath ? options.modelPath->c_str() : "the scene", error.c_str());
+        return EXIT_ERROR;
+    }
+    return 0;
+}
+
 int PrintModelInfo(const std::string& path)
 {
     ModelFileBuffer file;
@@ -165,39 +215,40 @@ int PrintModelInfo(const std::string& path)
         return EXIT_ERROR;
     }
     auto model = std::make_unique<ModelStore>();
-    const ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), *model);
+    std::string note;
+    if (const FileReadResult read = ReadModelMesh(file, *model, note); !read.ok) {
+        ReportUnreadable(path, read.reason);
+        return EXIT_ERROR;
+    }
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
                 file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
                 unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
-    if (model->vertexCount == 0) {
-        ReportUnreadable(path, read.message.empty() ? "the file holds no mesh" : read.message);
-        return EXIT_ERROR;
-    }
-    ReportReadNote(file, read.message);
+    ReportReadNote(file, note);
     return 0;
 }
 
-} // namespace
+// Closes the window however the run ends, an allocation that fails included.
+struct WindowCloser {
+    PlatformWindow* window = nullptr;
+    WindowCloser() = default;
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
+    ~WindowCloser() { CloseWindow(window); }
+};
 
-int main(int argc, char** argv)
+// Everything after the options, with doing kept at what the run is about, for main's one line should an
+// allocation fail.
+int Run(const CommandLine& options, const char*& doing)
 {
-    const CommandLineResult parsed = ParseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
-        return EXIT_USAGE;
-    }
-    const CommandLine& options = parsed.options;
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quorvex %s\n", QUORVEX_VERSION);
-        return 0;
-    }
-    if (options.info)
+    if (options.info) {
+        doing = "read the model";
         return PrintModelInfo(*options.modelPath);
+    }
+    if (options.thumbnailPath) {
+        doing = "make the thumbnail";
+        return WriteThumbnail(options);
+    }
 
     EventScript script;
     if (options.eventsPath) {
@@ -218,39 +269,30 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
     // A file named on the command line takes the dialog's place; a script must see its failure.
-    if (options.modelPath) {
-        const FileReadResult read = ReadModelFile(*options.modelPath, viewer->file);
-        std::string reason = read.reason;
-        if (read.ok)
-            HoldsAMesh(viewer->file, viewer->model, reason);
-        if (!reason.empty()) {
-            ReportUnreadable(*options.modelPath, reason);
-            return EXIT_ERROR;
-        }
-    }
+    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
+        return EXIT_ERROR;
 
     std::string warning;
     if (!RenderCaptions(viewer->captions, warning))
         std::fprintf(stderr, "quorvex: warning: %s; the caption is left out\n", warning.c_str());
 
-    PlatformWindow* window = nullptr;
+    WindowCloser closer;
     if (!options.headless) {
         std::string error;
-        window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
-        if (window == nullptr) {
+        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        if (closer.window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
         }
     }
+    PlatformWindow* window = closer.window;
 
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const Choice choice = ChooseAndReadModelFile(viewer->file, window);
-        if (choice != Choice::Loaded) {
-            CloseWindow(window);
+        const Choice choice = ChooseAndReadModelFile(viewer->file, viewer->model, window);
+        if (choice != Choice::Loaded)
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
-        }
     }
 
     StartSettings settings;
@@ -259,21 +301,15 @@ int main(int argc, char** argv)
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
-    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir)) {
-        CloseWindow(window);
+    if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
-    }
 
-    if (options.stats) {
-        // Room for the passes asked for, so that timing them allocates nothing on the way.
-        viewer->stats.emplace();
-        const std::size_t room =
-            options.frames ? std::min<std::uint64_t>(*options.frames, 1u << 24) : 1u << 16;
-        viewer->stats->renderFrame.reserve(room);
-        viewer->stats->pass.reserve(room);
-    }
+    if (options.stats)
+        viewer->stats.emplace(); // bounded however long the run: histograms, not every pass's time
+    // From here on only a scene change (or a file chosen for the empty model scene) allocates.
+    doing = "change the scene";
     if (window != nullptr) {
-        WindowIo io{*window};
+        WindowIo io{*window, doing};
         RunMainLoop(*viewer, script, io, options.frames);
     } else {
         HeadlessIo io;
@@ -283,8 +319,10 @@ int main(int argc, char** argv)
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    int status = 0;
+    // A run without a person at the window must see a failed export, as it sees a failed screenshot.
+    int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
     if (options.screenshotPath) {
+        doing = "write the screenshot";
         std::string error;
         if (!SaveImage(*options.screenshotPath, options.screenshotFormat, viewer->client.pixels.data(),
                        CLIENT_WIDTH, CLIENT_HEIGHT, error)) {
@@ -292,6 +330,36 @@ int main(int argc, char** argv)
             status = EXIT_ERROR;
         }
     }
-    CloseWindow(window);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLineResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "quorvex: %s\n", parsed.error.c_str());
+        return EXIT_USAGE;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    // The one place that catches: what is sized by a file or a user action (the viewer's records, the
+    // mesh, a scene, the files written) is allocated at start-up, on a scene change and at exit, and an
+    // allocation that fails there ends the run with one line instead of an abort. Nothing is allocated
+    // per frame, and a failed export is caught where it is made, since the viewer goes on after it.
+    const char* doing = "start";
+    try {
+        return Run(options, doing);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quorvex: not enough memory to %s\n", doing);
+        return EXIT_ERROR;
+    }
 }

@@ -35,6 +35,10 @@ constexpr const char* USAGE_OPTIONS =
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --thumbnail FILE      render MODEL once, cropped, on a transparent background, into the PNG\n"
+    "                        FILE (.png), and exit: the thumbnail a file manager shows\n"
+    "  --size N              the thumbnail's longer side at most N pixels, 16 to 4096 (default 256)\n"
+    "  --square              pad the thumbnail to N x N pixels, the model centred (for icons)\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
@@ -42,18 +46,26 @@ constexpr const char* USAGE_OPTIONS =
 constexpr const char* USAGE_KEYS =
     "\n"
     "Keys:\n"
-    "  Space        next render mode            Tab          new random light set\n"
-    "  F1           fading trails on/off        F2           next scene\n"
-    "  F3, keypad + zoom in                     F4, keypad - zoom out\n"
-    "  F5           next texture projection     F6           next bump-height source\n"
-    "  F7           next texture                F8           export object.asc and object.3ds\n"
-    "  F9           next lathe body (lathe)     F11          automatic rotation on/off\n"
-    "  F12          rotation axis y/x           Esc          quit\n"
+    "  Space          next render mode\n"
+    "  Tab            new random light set\n"
+    "  F1             fading trails on/off\n"
+    "  F2             next scene\n"
+    "  F3, keypad +   zoom in\n"
+    "  F4, keypad -   zoom out\n"
+    "  F5             next texture projection\n"
+    "  F6             next bump-height source\n"
+    "  F7             next texture\n"
+    "  F8             export object.asc and object.3ds to the working directory\n"
+    "  F9             next lathe body (lathe scene)\n"
+    "  F11            automatic rotation on/off\n"
+    "  F12            rotation axis y/x\n"
+    "  Esc            quit\n"
     "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
     "the selected lathe body.\n"
     "\n"
-    "Exit status: 0 when the viewer ends; 1 on a display or file error; 2 on bad options or "
-    "scripts.\n";
+    "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
+    "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
+    "that failed in a headless or scripted run, too little memory to go on); 2 on bad options or scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
@@ -67,6 +79,34 @@ CommandLineResult Fail(std::string message)
 }
 
 CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_view& refusedValue);
+
+// A thumbnail is one frame on one thread, written and done: the options of a run do not apply to it.
+std::optional<CommandLineResult> CheckThumbnailOptions(const CommandLine& options)
+{
+    if (!options.thumbnailPath) {
+        if (options.thumbnailSize)
+            return Fail("--size applies to --thumbnail only");
+        if (options.thumbnailSquare)
+            return Fail("--square applies to --thumbnail only");
+        return std::nullopt;
+    }
+    const struct {
+        bool given;
+        const char* name;
+    } runOptions[] = {{options.frames.has_value(), "--frames"},
+                      {options.eventsPath.has_value(), "--events"},
+                      {options.screenshotPath.has_value(), "--screenshot"},
+                      {options.dumpMapsDir.has_value(), "--dump-maps"},
+                      {options.info, "--info"},
+                      {options.threads.has_value(), "--threads"},
+                      {options.stats, "--stats"}};
+    for (const auto& option : runOptions)
+        if (option.given)
+            return Fail(std::string("--thumbnail cannot be combined with ") + option.name);
+    if (options.scene == SceneLoadedModel && !options.modelPath && !options.help && !options.version)
+        return Fail("--thumbnail needs a MODEL file (or another --scene)");
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -205,6 +245,22 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             if (!takesValue(value) || value.empty())
                 return Fail("--dump-maps needs a folder");
             options.dumpMapsDir = std::string(value);
+        } else if (name == "--thumbnail") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--thumbnail needs a PNG file name");
+            if (ImageFormatOf(value) != ImageFormat::Png)
+                return Fail("--thumbnail: cannot write '" + std::string(value) + "': name a .png file");
+            options.thumbnailPath = std::string(value);
+        } else if (name == "--size") {
+            int size = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, size) || size < THUMBNAIL_MIN_SIZE ||
+                size > THUMBNAIL_MAX_SIZE)
+                return Fail("--size needs a number of pixels from " + std::to_string(THUMBNAIL_MIN_SIZE) +
+                            " to " + std::to_string(THUMBNAIL_MAX_SIZE));
+            options.thumbnailSize = size;
+        } else if (name == "--square") {
+            if (auto failed = flag(options.thumbnailSquare))
+                return *failed;
         } else if (name == "--seed") {
             std::uint16_t seed = 0;
             if (!takesValue(value) || !ParseWholeNumber(value, seed))
@@ -216,6 +272,8 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
     }
     if (options.info && !options.modelPath)
         return Fail("--info needs a MODEL file");
+    if (std::optional<CommandLineResult> failed = CheckThumbnailOptions(options))
+        return *failed;
     if (options.headless && options.scene == SceneLoadedModel && !options.modelPath && !options.help &&
         !options.version)
         return Fail("--headless shows the model scene only with a MODEL file (or choose another --scene)");

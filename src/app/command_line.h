@@ -10,6 +10,11 @@
 
 namespace quorvex {
 
+// Thumbnails are at most SIZE x SIZE pixels.
+inline constexpr int THUMBNAIL_MIN_SIZE = 16;
+inline constexpr int THUMBNAIL_MAX_SIZE = 4096;
+inline constexpr int THUMBNAIL_DEFAULT_SIZE = 256;
+
 // The image formats a screenshot can be written in.
 enum class ImageFormat : std::uint8_t {
     Png,
@@ -33,6 +38,9 @@ struct CommandLine {
     bool info = false;                      // print what MODEL holds and exit
     std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
     bool stats = false;         // print pass timings at exit
+    std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
+    std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
+    bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)
     bool help = false;
     bool version = false;
 };

@@ -57,7 +57,7 @@ template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
     }
     // The time a user spends in the open dialog is not the pass's.
     if (viewer.stats)
-        viewer.stats->pass.push_back(MillisecondsSince(start));
+        AddSample(viewer.stats->pass, MillisecondsSince(start));
     if (quit)
         return false;
     if (viewer.modelWanted) {
@@ -67,7 +67,8 @@ template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
     return true;
 }
 
-// Runs passes until the quit message is taken or, when frames is given, after that many passes.
+// Runs passes until the quit message is taken or, when frames is given, after that many passes. A
+// script's message, when it has one for this pass, takes the window's place.
 template <LoopIo Io>
 void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
 {

@@ -21,4 +21,30 @@ void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& fi
     file.loaded = true;
 }
 
+std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
+                           const std::string& readerMessage)
+{
+    if (faceCount != 0)
+        return {};
+    if (vertexCount == 0)
+        return readerMessage.empty() ? "the file holds no mesh" : readerMessage;
+    std::string reason = readerMessage.empty() ? "" : readerMessage + "; ";
+    reason += std::to_string(vertexCount) + (vertexCount == 1 ? " vertex" : " vertices");
+    return reason + " and no face: the file holds no mesh";
+}
+
+FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note)
+{
+    ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
+    std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
+    if (!reason.empty()) {
+        // Nothing of it is shown: a scene waiting for a file stays empty.
+        model.vertexCount = 0;
+        model.faceCount = 0;
+        return {false, std::move(reason)};
+    }
+    note = std::move(read.message);
+    return {true, {}};
+}
+
 } // namespace quorvex

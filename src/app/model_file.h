@@ -28,4 +28,15 @@ void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& fi
 // word. On failure the buffer is left as it was and reason says why.
 FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file);
 
+// Why a read that gave these counts (and the reader's message) is no model to show, or empty when it is
+// one. A mesh without a face draws nothing in any mode, so vertices alone hold no mesh either. For every
+// reader of model files, so that they all refuse the same files.
+std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
+                           const std::string& readerMessage);
+
+// Parses the file's bytes into model with the reader of its kind. Not ok (with MeshlessReason, and model
+// left with no vertex and no face) when they hold no mesh; otherwise note is the reader's message: what a
+// damaged file lost (empty when it read cleanly).
+FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note);
+
 } // namespace quorvex

@@ -1,6 +1,8 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "maps/height_map.h"
@@ -94,8 +96,9 @@ ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileByte
     if (trial == nullptr)
         return {false, "not enough memory to read it"};
     const ModelReadResult read = ReadModel(ModelFileKindOf(bytes.Span()), bytes.Span(), *trial);
-    if (trial->vertexCount == 0)
-        return {false, read.message.empty() ? "the file holds no mesh" : read.message};
+    if (std::string reason = MeshlessReason(trial->vertexCount, trial->faceCount, read.message);
+        !reason.empty())
+        return {false, std::move(reason)};
     KeepModelFile(name, std::move(bytes), viewer.file);
     viewer.state.sceneKind = SceneLoadedModel;
     return {true, LoadSceneMesh(viewer)};
@@ -127,7 +130,15 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     state.sceneKind = settings.scene;
     state.renderMode = settings.mode;
     viewer.seed = settings.seed;
-    StartFrameRenderer(viewer.renderer, settings.threads);
+    // Too little memory for the threads' stacks, or the process's thread limit: draw on those there are.
+    if (const PoolStart pool = StartFrameRenderer(viewer.renderer, settings.threads);
+        pool.participants < settings.threads) {
+        const std::string on =
+            pool.participants == 1 ? "the main thread alone" : std::to_string(pool.participants);
+        std::fprintf(stderr,
+                     "quorvex: warning: %d of %d drawing threads started (%s); frames are drawn on %s\n",
+                     pool.participants, settings.threads, std::strerror(pool.error), on.c_str());
+    }
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
     RandomizeProfileNodes(viewer.modeler, viewer.random);
@@ -162,7 +173,7 @@ void DrawPass(Viewer& viewer)
     const auto start = std::chrono::steady_clock::now();
     RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers, viewer.renderer);
     if (viewer.stats)
-        viewer.stats->renderFrame.push_back(MillisecondsSince(start));
+        AddSample(viewer.stats->renderFrame, MillisecondsSince(start));
     if (state.autoRotationAxis == 0)
         state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
     else if (state.autoRotationAxis == 1)

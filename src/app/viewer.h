@@ -35,8 +35,9 @@ struct Viewer {
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
+    bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
     FrameRenderer renderer;            // its workers and what the last frame wrote
-    std::optional<PassStats> stats;    // with --stats: the timings of every pass
+    std::optional<PassStats> stats;    // with --stats: the timings of the passes
 };
 
 // About 14 MB: one per run, on the heap.

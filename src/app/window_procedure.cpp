@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "app/presentation.h"
 #include "maps/tex_coords.h"
 #include "math/rounding.h"
-#include "model/write_3ds.h"
-#include "model/write_asc.h"
+#include "model/export_model.h"
 
 namespace quorvex {
 
@@ -30,21 +30,25 @@ void NextScene(Viewer& viewer)
     LoadSceneMesh(viewer);
 }
 
-// The mesh as the last frame showed it. A failed write keeps the earlier file and the program goes on;
-// what was written is said in one line, since the window shows no sign of it.
-void ExportModel(const Viewer& viewer)
+// The mesh as the last frame showed it, both files as one. A failed export keeps both earlier files and
+// the program goes on; the outcome is said in one line, since the window shows no sign of it.
+void ExportModel(Viewer& viewer)
 {
-    std::string written;
-    for (const auto& [name, result] :
-         {std::pair{EXPORT_ASC_NAME, WriteAscModel(viewer.model, EXPORT_ASC_NAME)},
-          std::pair{EXPORT_3DS_NAME, Write3dsModel(viewer.model, EXPORT_3DS_NAME)}})
-        if (!result.ok)
-            std::fprintf(stderr, "quorvex: %s\n", result.message.c_str());
-        else
-            written += (written.empty() ? "" : " and ") + std::string(name);
-    if (!written.empty())
-        std::printf("quorvex: exported %s (%u vertices, %u faces)\n", written.c_str(),
-                    unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
+    // The texts are as large as the mesh. Without the memory for them the export fails like one the disk
+    // refuses, and the viewer goes on: the one catch below main's.
+    ModelWriteResult result;
+    try {
+        result = ExportModelFiles(viewer.model, EXPORT_ASC_NAME, EXPORT_3DS_NAME);
+    } catch (const std::bad_alloc&) {
+        result = {false, "not enough memory to export the mesh; neither file is replaced"};
+    }
+    if (!result.ok) {
+        std::fprintf(stderr, "quorvex: F8: %s\n", result.message.c_str());
+        viewer.exportFailed = true;
+        return;
+    }
+    std::printf("quorvex: exported %s and %s (%u vertices, %u faces)\n", EXPORT_ASC_NAME, EXPORT_3DS_NAME,
+                unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
 }
 
 void KeyDown(Viewer& viewer, std::uint8_t key)

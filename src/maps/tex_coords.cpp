@@ -13,9 +13,13 @@ namespace {
 
 // a * 256 + 256: a float times a power of two and the sum are exact in double, so only the one rounding to
 // an integer remains (in single precision the sum would round first, and a half could appear or vanish).
+// A unit-sized mesh reaches a = 1 on its largest axis, and 512 is one past the texture's last texel: the
+// fillers skip every face with a corner there, so that one value becomes the last texel, 511. Any other
+// coordinate off the texture (a damaged file's) stays as it is and its faces stay skipped.
 std::int16_t PlanarTexel(float a)
 {
-    return RoundToInt16(static_cast<double>(a) * TEXCOORD_SCALE + TEXCOORD_SCALE);
+    const std::int16_t t = RoundToInt16(static_cast<double>(a) * TEXCOORD_SCALE + TEXCOORD_SCALE);
+    return t == PLANAR_EDGE_TEXEL + 1 ? PLANAR_EDGE_TEXEL : t;
 }
 
 template <float Float3::*A, float Float3::*B> void ProjectPlanar(ModelStore& model)

@@ -172,7 +172,7 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     if (i < vertexTotal) {
         std::string text = "vertex list ends after ";
         AppendNumber(text, i) += " of ";
-        AppendNumber(text, vertexTotal) += " vertices";
+        AppendNumber(text, vertexTotal) += " vertices; the face list was not reached";
         notes.Fault(text);
         return;
     }

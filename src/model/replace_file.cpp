@@ -1,29 +1,237 @@
-// Writing a whole file beside its target and renaming it over the target when complete.
+// Writing files beside their targets under names of their own and renaming them over the targets when whole.
 #include "model/replace_file.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace quorvex {
 namespace {
 
-ModelWriteResult Failure(const std::filesystem::path& target, const char* step, int error)
+// Names tried before giving up on finding a free one (each is taken only by a file that exists).
+constexpr int NAME_ATTEMPTS = 100;
+// The target's name is cut to this in a temporary name, so that the whole stays within NAME_MAX.
+constexpr std::size_t NAME_PART_LIMIT = 200;
+
+std::atomic<std::uint64_t> writeCounter{0};
+
+std::filesystem::path FolderOf(const std::filesystem::path& target)
 {
-    return {false, target.string() + ": " + step + ": " + std::strerror(error)};
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-// Writes all bytes, resuming after short writes and interruptions.
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
+// A hidden name in target's folder, unique to this process and this write: ".name.PID-N.tmp". A name that
+// is taken all the same (a file left by a process of the same id long ago) is skipped by the caller.
+std::filesystem::path NextTemporaryName(const std::filesystem::path& target)
 {
+    std::string name(1, '.');
+    name.append(target.filename().string(), 0, NAME_PART_LIMIT).append(1, '.');
+    name.append(std::to_string(::getpid())).append(1, '-');
+    name.append(std::to_string(writeCounter.fetch_add(1))).append(".tmp");
+    return FolderOf(target) / name;
+}
+
+std::string SystemFailure(const char* step, int error)
+{
+    return std::string(step) + ": " + std::strerror(error);
+}
+
+// True when path names something that is not a folder: an earlier file that a failure leaves in place.
+bool EarlierFileExists(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool IsFolder(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Gives a new name to what link(from, name) would link, trying fresh names while they are taken. Returns
+// the name, or an empty path with the reason in error.
+template <class Link>
+std::filesystem::path LinkUnderFreshName(const std::filesystem::path& target, Link link, int& error)
+{
+    error = EEXIST;
+    for (int attempt = 0; attempt < NAME_ATTEMPTS && error == EEXIST; ++attempt) {
+        std::filesystem::path name = NextTemporaryName(target);
+        if (link(name))
+            return name;
+        error = errno;
+    }
+    return {};
+}
+
+// Flushes the file to disk, gives an unnamed one its name and closes it; size is what it holds. False
+// with failure set when any step fails, or when a failure was recorded before.
+bool MakeWhole(FileReplacement& file, std::uint64_t& size)
+{
+    if (!file.failure.empty())
+        return false;
+    struct stat info {};
+    if (::fsync(file.fd) != 0 || ::fstat(file.fd, &info) != 0) {
+        file.failure = SystemFailure("write failed", errno);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    if (file.temporary.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+        int error = 0;
+        file.temporary = LinkUnderFreshName(
+            file.target,
+            [&self](const std::filesystem::path& name) {
+                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            },
+            error);
+        if (file.temporary.empty()) {
+            file.failure = SystemFailure("cannot name the new file", error);
+            return false;
+        }
+    }
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0) {
+        file.failure = SystemFailure("write failed", errno);
+        return false;
+    }
+    return true;
+}
+
+// Closes and removes the new file, leaving the target alone.
+void RemoveNewFile(FileReplacement& file)
+{
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+    if (!file.temporary.empty())
+        ::unlink(file.temporary.c_str());
+    file.temporary.clear();
+}
+
+// Makes the renames durable; a folder that cannot be flushed leaves them merely done, not lost.
+void FlushFolder(const std::filesystem::path& target)
+{
+    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string Written(const FileReplacement& file, std::uint64_t size)
+{
+    return file.target.string() + ": " + std::to_string(size) + " bytes written";
+}
+
+// "a", "a and b", "a, b and c".
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
+// Every new file removed after files[failed] failed; the message names that failure and every earlier
+// file that is kept.
+ModelWriteResult DiscardAll(std::span<FileReplacement> files, std::size_t failed)
+{
+    std::string message = files[failed].target.string() + ": " + files[failed].failure;
+    message += files.size() == 2 ? "; neither file is replaced" : "; no file is replaced";
+    std::vector<std::string> kept;
+    for (FileReplacement& file : files) {
+        RemoveNewFile(file);
+        if (EarlierFileExists(file.target))
+            kept.push_back(file.target.string());
+    }
+    if (kept.size() == 1)
+        message += "; the earlier " + kept[0] + " is kept";
+    else if (!kept.empty())
+        message += "; the earlier " + NameList(kept) + " are kept";
+    return {false, message};
+}
+
+bool CannotLinkHere(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : target(std::move(other.target)), temporary(std::move(other.temporary)), fd(std::exchange(other.fd, -1)),
+      failure(std::move(other.failure))
+{
+    other.temporary.clear();
+}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept
+{
+    if (this != &other) {
+        RemoveNewFile(*this);
+        target = std::move(other.target);
+        temporary = std::move(other.temporary);
+        other.temporary.clear();
+        fd = std::exchange(other.fd, -1);
+        failure = std::move(other.failure);
+    }
+    return *this;
+}
+
+FileReplacement::~FileReplacement()
+{
+    RemoveNewFile(*this);
+}
+
+bool BeginReplacement(const std::filesystem::path& target, FileReplacement& file, TemporaryName naming)
+{
+    file = FileReplacement{};
+    file.target = target;
+    if (!target.has_filename()) {
+        file.failure = SystemFailure("cannot create a file beside it", EISDIR);
+        return false;
+    }
+    if (naming == TemporaryName::WhenWhole) {
+        file.fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (file.fd >= 0)
+            return true;
+    }
+    // A file system without unnamed files, or a caller that needs the name: named at once, never taking
+    // a name that exists.
+    int fd = -1;
+    int error = 0;
+    file.temporary = LinkUnderFreshName(
+        target,
+        [&fd](const std::filesystem::path& name) {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return fd >= 0;
+        },
+        error);
+    if (file.temporary.empty()) {
+        file.failure = SystemFailure("cannot create a file beside it", error);
+        return false;
+    }
+    file.fd = fd;
+    return true;
+}
+
+bool AppendToReplacement(FileReplacement& file, std::span<const std::uint8_t> bytes)
+{
+    if (!file.failure.empty() || file.fd < 0)
+        return false;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(file.fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error = n < 0 ? errno : EIO;
+            file.failure = SystemFailure("write failed", n < 0 ? errno : EIO);
             return false;
         }
         bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -31,64 +239,113 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
     return true;
 }
 
-// Gives the unnamed file the fixed temporary name, replacing what an earlier, interrupted write left.
-bool LinkUnnamed(int fd, const std::filesystem::path& temp, int& error)
+ModelWriteResult CommitReplacement(FileReplacement& file)
 {
-    ::unlink(temp.c_str());
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    error = errno;
-    return false;
+    std::uint64_t size = 0;
+    if (!MakeWhole(file, size))
+        return DiscardReplacement(file);
+    if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+        file.failure = SystemFailure("cannot replace it", errno);
+        return DiscardReplacement(file);
+    }
+    file.temporary.clear();
+    FlushFolder(file.target);
+    return {true, Written(file, size)};
 }
 
-} // namespace
-
-std::filesystem::path TemporaryPathOf(const std::filesystem::path& target)
+ModelWriteResult CommitReplacements(std::span<FileReplacement> files)
 {
-    std::filesystem::path temp = target;
-    return temp += ".partial";
+    const std::size_t count = files.size();
+    std::vector<std::uint64_t> sizes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!MakeWhole(files[i], sizes[i]))
+            return DiscardAll(files, i);
+    // A folder in a target's place is the one refusal a rename of a whole file meets in practice: found
+    // before anything is replaced.
+    for (std::size_t i = 0; i < count; ++i)
+        if (IsFolder(files[i].target)) {
+            files[i].failure = SystemFailure("cannot replace it", EISDIR);
+            return DiscardAll(files, i);
+        }
+
+    // Each earlier file but the last one's gets a second name, so that a later rename's failure can put
+    // it back. Where the file system has no hard links the renames go ahead without that.
+    std::vector<std::filesystem::path> keptAside(count);
+    std::vector<bool> existed(count);
+    const auto dropKeptAside = [&keptAside] {
+        for (std::filesystem::path& name : keptAside)
+            if (!name.empty())
+                ::unlink(name.c_str());
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        existed[i] = EarlierFileExists(files[i].target);
+        if (!existed[i] || i + 1 == count)
+            continue;
+        int error = 0;
+        keptAside[i] = LinkUnderFreshName(
+            files[i].target,
+            [&files, i](const std::filesystem::path& name) {
+                return ::link(files[i].target.c_str(), name.c_str()) == 0;
+            },
+            error);
+        if (keptAside[i].empty() && !CannotLinkHere(error)) {
+            files[i].failure = SystemFailure("cannot keep the earlier file aside", error);
+            dropKeptAside();
+            return DiscardAll(files, i);
+        }
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        if (::rename(files[i].temporary.c_str(), files[i].target.c_str()) == 0) {
+            files[i].temporary.clear();
+            continue;
+        }
+        files[i].failure = SystemFailure("cannot replace it", errno);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!keptAside[j].empty() && ::rename(keptAside[j].c_str(), files[j].target.c_str()) == 0)
+                keptAside[j].clear();
+            else if (!existed[j])
+                ::unlink(files[j].target.c_str());
+        }
+        dropKeptAside();
+        return DiscardAll(files, i);
+    }
+    dropKeptAside();
+
+    std::string message;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || FolderOf(files[i].target) != FolderOf(files[i - 1].target))
+            FlushFolder(files[i].target);
+        message += (i == 0 ? "" : "; ") + Written(files[i], sizes[i]);
+    }
+    return {true, message};
+}
+
+ModelWriteResult DiscardReplacement(FileReplacement& file, std::string_view reason)
+{
+    RemoveNewFile(file);
+    std::string message = file.target.string() + ": ";
+    message += file.failure.empty() ? std::string(reason) : file.failure;
+    if (EarlierFileExists(file.target))
+        message += "; an earlier file of that name is kept";
+    return {false, message};
 }
 
 ModelWriteResult ReplaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
-    const std::filesystem::path temp = TemporaryPathOf(target);
-    // An unnamed file first: a write killed half way leaves nothing behind. Where the file system has
-    // no unnamed files, the fixed name: a killed write leaves one file, which the next write replaces.
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    if (!unnamed)
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Failure(target, "cannot create a file beside it", errno);
+    FileReplacement file;
+    if (BeginReplacement(target, file))
+        AppendToReplacement(file, bytes);
+    return CommitReplacement(file);
+}
 
-    int error = 0;
-    bool written = WriteAll(fd, bytes, error);
-    if (written && ::fsync(fd) != 0) {
-        error = errno;
-        written = false;
-    }
-    bool named = !unnamed;
-    if (written && unnamed) {
-        written = LinkUnnamed(fd, temp, error);
-        named = written;
-    }
-    if (::close(fd) != 0 && written) {
-        error = errno;
-        written = false;
-    }
-    if (!written) {
-        if (named)
-            ::unlink(temp.c_str());
-        return Failure(target, "write failed", error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
-        return Failure(target, "cannot replace it", error);
-    }
-    return {true, target.string() + ": " + std::to_string(bytes.size()) + " bytes written"};
+ModelWriteResult ReplaceFiles(std::span<const FileContents> files)
+{
+    std::vector<FileReplacement> replacements(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (BeginReplacement(files[i].target, replacements[i]))
+            AppendToReplacement(replacements[i], files[i].bytes);
+    return CommitReplacements(replacements);
 }
 
 } // namespace quorvex

@@ -1089,9 +1089,9 @@ void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& ma
     RenderFrameAlone(view, model, maps, buffers, &bands);
 }
 
-void StartFrameRenderer(FrameRenderer& renderer, int threads)
+PoolStart StartFrameRenderer(FrameRenderer& renderer, int threads)
 {
-    StartWorkerPool(renderer.workers, threads);
+    return StartWorkerPool(renderer.workers, threads);
 }
 
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,

@@ -86,8 +86,9 @@ struct FrameRenderer {
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
 };
 
-// Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone).
-void StartFrameRenderer(FrameRenderer& renderer, int threads);
+// Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone), or as
+// many of them as can be started.
+PoolStart StartFrameRenderer(FrameRenderer& renderer, int threads);
 
 // The same frame as the one-thread RenderFrame, bit for bit in both buffers, drawn by the renderer's
 // workers; the clear covers what the renderer's last frame wrote.

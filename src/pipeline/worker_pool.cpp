@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <thread>
 
 #include <sched.h>
 
@@ -77,13 +78,16 @@ void PostJob(WorkerPool& pool, int participants, bool stop)
     }
 }
 
-void HelperLoop(WorkerPool& pool, int participant)
+void* HelperMain(void* wakeWord)
 {
+    const WorkerPool::WakeWord& own = *static_cast<const WorkerPool::WakeWord*>(wakeWord);
+    WorkerPool& pool = *own.pool;
+    const int participant = own.participant;
     std::uint32_t seen = 0;
     for (;;) {
         seen = WaitWhileEqual(pool.wakeWords[participant].value, seen);
         if (seen == STOP_WORD)
-            return;
+            return nullptr;
         pool.job(pool.context, participant);
         if (pool.busyHelpers.fetch_sub(1, std::memory_order_seq_cst) == 1)
             pool.busyHelpers.notify_all();
@@ -106,18 +110,28 @@ WorkerPool::~WorkerPool()
     if (helpers.empty())
         return;
     PostJob(*this, participants, true);
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (const pthread_t helper : helpers)
+        pthread_join(helper, nullptr);
 }
 
-void StartWorkerPool(WorkerPool& pool, int participants)
+PoolStart StartWorkerPool(WorkerPool& pool, int participants)
 {
     assert(participants >= 1 && participants <= MAX_THREADS && pool.helpers.empty());
-    pool.participants = participants;
     pool.wakeWords = std::make_unique<WorkerPool::WakeWord[]>(participants);
     pool.helpers.reserve(participants - 1);
-    for (int p = 1; p < participants; ++p)
-        pool.helpers.emplace_back(HelperLoop, std::ref(pool), p);
+    // Started through the status-returning call: a helper without room for its stack is no reason to end.
+    PoolStart start;
+    for (int p = 1; p < participants && start.error == 0; ++p) {
+        pool.wakeWords[p].pool = &pool;
+        pool.wakeWords[p].participant = p;
+        pthread_t helper{};
+        start.error = pthread_create(&helper, nullptr, HelperMain, &pool.wakeWords[p]);
+        if (start.error == 0)
+            pool.helpers.push_back(helper);
+    }
+    pool.participants = static_cast<int>(pool.helpers.size()) + 1;
+    start.participants = pool.participants;
+    return start;
 }
 
 void RunOnWorkers(WorkerPool& pool, WorkerPool::Job job, void* context, int participants)

@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace quorvex {
 
@@ -21,7 +22,7 @@ struct WorkerPool {
     using Job = void (*)(void* context, int participant);
 
     int participants = 1;
-    std::vector<std::thread> helpers;
+    std::vector<pthread_t> helpers;
 
     Job job = nullptr;
     void* context = nullptr;
@@ -29,6 +30,8 @@ struct WorkerPool {
     // job goes only to the helpers it takes; the others go on sleeping.
     struct alignas(64) WakeWord {
         std::atomic<std::uint32_t> value{0};
+        WorkerPool* pool = nullptr; // what its helper serves, set before the helper starts
+        int participant = 0;
     };
     std::unique_ptr<WakeWord[]> wakeWords;
     std::atomic<int> busyHelpers{0}; // helpers still in the current job
@@ -43,8 +46,16 @@ struct WorkerPool {
     ~WorkerPool();
 };
 
-// Starts participants - 1 helper threads (participants 1..MAX_THREADS); call once per pool.
-void StartWorkerPool(WorkerPool& pool, int participants);
+// What StartWorkerPool could start.
+struct PoolStart {
+    int participants = 1; // the calling thread and the helpers that started
+    int error = 0;        // why the next helper could not start (EAGAIN: no memory for its stack, or the
+                          // process's thread limit); 0 when all did
+};
+
+// Starts participants - 1 helper threads (participants 1..MAX_THREADS); call once per pool. A helper that
+// cannot start ends the starting: the pool keeps the ones that did, down to the calling thread alone.
+PoolStart StartWorkerPool(WorkerPool& pool, int participants);
 
 // Runs job(context, p) for the participants p = 0 .. participants - 1 at once (all of the pool's by default)
 // and returns when all have returned.

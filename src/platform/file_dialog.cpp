@@ -58,6 +58,51 @@ bool HasSessionBus()
            ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// SDL turns SIGINT and SIGTERM (and the closing of its window) into its quit event, but only when its
+// events are pumped, and nothing pumps them while a GTK dialog runs. So the dialog looks every
+// QUIT_CHECK_MS and gives way to a quit; the event stays queued, and the main loop ends on it as it
+// would have without the dialog.
+constexpr guint QUIT_CHECK_MS = 50;
+
+bool QuitRequested()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return false;
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+// Looks for a quit while a dialog runs; end is called once to take the dialog down.
+struct QuitWatch {
+    void (*end)(gpointer dialog);
+    gpointer dialog;
+    bool quit = false;
+    guint source = 0;
+};
+
+gboolean CheckForQuit(gpointer data)
+{
+    QuitWatch& watch = *static_cast<QuitWatch*>(data);
+    if (!QuitRequested())
+        return G_SOURCE_CONTINUE;
+    watch.quit = true;
+    watch.source = 0;
+    watch.end(watch.dialog);
+    return G_SOURCE_REMOVE;
+}
+
+void StartQuitWatch(QuitWatch& watch)
+{
+    watch.source = g_timeout_add(QUIT_CHECK_MS, CheckForQuit, &watch);
+}
+
+void StopQuitWatch(QuitWatch& watch)
+{
+    if (watch.source != 0)
+        g_source_remove(watch.source);
+    watch.source = 0;
+}
+
 bool IsExistingFile(const std::string& path)
 {
     std::error_code error;
@@ -66,8 +111,8 @@ bool IsExistingFile(const std::string& path)
 }
 
 // One showing of the dialog: ACCEPT (with the returned name, if GTK gave a local one) or not. folder
-// is where it opens, and becomes where the user left it.
-bool RunOpenDialog(std::string& folder, std::string& path)
+// is where it opens, and becomes where the user left it; quit is set when a quit took it down.
+bool RunOpenDialog(std::string& folder, std::string& path, bool& quit)
 {
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
@@ -77,7 +122,12 @@ bool RunOpenDialog(std::string& folder, std::string& path)
     AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
     AddFilter(chooser, "All files (*.*)", "*", false);
     gtk_file_chooser_set_current_folder(chooser, folder.c_str()); // otherwise GTK opens on "Recent"
-    const bool accepted = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    QuitWatch watch{[](gpointer d) { gtk_native_dialog_hide(GTK_NATIVE_DIALOG(d)); }, dialog};
+    StartQuitWatch(watch);
+    const bool accepted =
+        gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT && !watch.quit;
+    StopQuitWatch(watch);
+    quit = watch.quit;
     path.clear();
     if (gchar* name = accepted ? gtk_file_chooser_get_filename(chooser) : nullptr) { // null if not local
         path = name;
@@ -140,13 +190,16 @@ FileChoice ChooseModelFile()
     // dialog that only accepts existing files would. A fresh dialog each time: GTK's fallback dialog,
     // run a second time, opened on "Recent" and ignored Return.
     std::string path;
-    while (RunOpenDialog(folder, path)) {
+    bool quit = false;
+    while (RunOpenDialog(folder, path, quit)) {
         if (IsExistingFile(path)) {
             choice.status = FileChoiceStatus::Chosen;
             choice.path = path;
             break;
         }
     }
+    if (quit)
+        choice.status = FileChoiceStatus::Quit;
     DiscardSdlInput();
     return choice;
 }
@@ -172,7 +225,10 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
     GdkWindow* owner = window != nullptr ? ForeignX11Window(*window) : nullptr;
     if (owner != nullptr)
         gdk_window_set_transient_for(gtk_widget_get_window(box), owner);
+    QuitWatch watch{[](gpointer d) { gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_NONE); }, box};
+    StartQuitWatch(watch);
     gtk_dialog_run(GTK_DIALOG(box));
+    StopQuitWatch(watch);
     gtk_widget_destroy(box);
     if (owner != nullptr)
         g_object_unref(owner);

@@ -15,6 +15,7 @@ enum class FileChoiceStatus {
     Chosen,    // path names an existing file
     Cancelled, // the user closed the dialog without choosing
     NoDisplay, // GTK could not reach a display; nothing was shown
+    Quit,      // SIGINT, SIGTERM or the closed window took the dialog down; the quit event stays queued
 };
 
 struct FileChoice {
@@ -26,10 +27,12 @@ struct FileChoice {
 // (preselected), "asc objects (*.asc)" and "All files (*.*)", matched without regard to case. A name
 // that does not exist (one can be typed) brings the dialog back, so only an existing file is returned.
 // Returns once the dialog is off the screen; keys and clicks that reached the SDL window meanwhile are
-// discarded, so they do not act as commands later. Blocks; call it before the first frame.
+// discarded, so they do not act as commands later. SIGINT and SIGTERM take it down (Quit) within a
+// twentieth of a second. Blocks; call it before the first frame.
 FileChoice ChooseModelFile();
 
-// A modal box titled "Error" with text and an OK button; returns when it is dismissed. Uses GTK's
+// A modal box titled "Error" with text and an OK button; returns when it is dismissed, or at once on a
+// quit as the open dialog does. Uses GTK's
 // message dialog when GTK reaches a display, else SDL's message box over window (which may be null).
 void ShowErrorMessage(const char* text, PlatformWindow* window);
 

@@ -58,14 +58,16 @@ size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count)
     return count;
 }
 
-enum class Encoding { Png, Jpeg };
+enum class Encoding { Png, PngWithAlpha, Jpeg };
 
 bool Encode(Encoding encoding, const std::uint32_t* pixels, int width, int height,
             std::vector<std::uint8_t>& bytes, std::string& error)
 {
-    // XRGB8888, not ARGB8888: with an alpha channel our top byte 0 would save a fully transparent image.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width,
-                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
+    // XRGB8888 unless alpha is asked for: frames leave the top byte 0 or set it to whatever a filler
+    // wrote, which as alpha would hide the picture.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4,
+        encoding == Encoding::PngWithAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
     SDL_RWops* rw = surface != nullptr ? SDL_AllocRW() : nullptr;
     if (rw == nullptr) {
         error = std::string("cannot encode the image: ") + SDL_GetError();
@@ -82,8 +84,8 @@ bool Encode(Encoding encoding, const std::uint32_t* pixels, int width, int heigh
     rw->read = StreamRead;
     rw->write = StreamWrite;
     // Not handed over (freedst 0): the stream has no close of its own and is freed here.
-    const bool ok = (encoding == Encoding::Png ? IMG_SavePNG_RW(surface, rw, 0)
-                                               : IMG_SaveJPG_RW(surface, rw, 0, 90)) == 0 &&
+    const bool ok = (encoding == Encoding::Jpeg ? IMG_SaveJPG_RW(surface, rw, 0, 90)
+                                                : IMG_SavePNG_RW(surface, rw, 0)) == 0 &&
                     !bytes.empty();
     SDL_FreeRW(rw);
     SDL_FreeSurface(surface);
@@ -100,22 +102,44 @@ bool EncodePng(const std::uint32_t* pixels, int width, int height, std::vector<s
     return Encode(Encoding::Png, pixels, width, height, bytes, error);
 }
 
+bool EncodePngWithAlpha(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& bytes,
+                        std::string& error)
+{
+    return Encode(Encoding::PngWithAlpha, pixels, width, height, bytes, error);
+}
+
 bool EncodeJpeg(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& bytes,
                 std::string& error)
 {
     return Encode(Encoding::Jpeg, pixels, width, height, bytes, error);
 }
 
-bool LoadPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height,
-             std::string& error)
+namespace {
+
+bool Load(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height, bool alpha,
+          std::string& error)
 {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    const bool ok = loaded != nullptr && CopySurfacePixels(loaded, pixels, width, height);
+    const bool ok = loaded != nullptr && CopySurfacePixels(loaded, pixels, width, height, alpha);
     if (!ok)
         error = "cannot read " + path + ": " + SDL_GetError();
     if (loaded != nullptr)
         SDL_FreeSurface(loaded);
     return ok;
+}
+
+} // namespace
+
+bool LoadPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height,
+             std::string& error)
+{
+    return Load(path, pixels, width, height, false, error);
+}
+
+bool LoadPngWithAlpha(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height,
+                      std::string& error)
+{
+    return Load(path, pixels, width, height, true, error);
 }
 
 } // namespace quorvex

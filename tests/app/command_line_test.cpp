@@ -96,6 +96,15 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--screenshot", "shot.bmp"}, "--screenshot: cannot write 'shot.bmp'"},
         {{"--screenshot", "shot"}, "--screenshot"},
         {{"--screenshot", "folder.png/shot"}, "--screenshot"},
+        {{"--thumbnail", "t.png", "--size", "15", "m.3ds"}, "--size"},
+        {{"--thumbnail", "t.png", "--size", "4097", "m.3ds"}, "--size"},
+        {{"--thumbnail", "t.png", "--size", "0x40", "m.3ds"}, "--size"},
+        {{"--thumbnail", "t.jpg", "m.3ds"}, "--thumbnail: cannot write 't.jpg'"},
+        {{"--thumbnail", "t.png"}, "--thumbnail needs a MODEL"},
+        {{"--thumbnail", "t.png", "--threads", "2", "m.3ds"}, "--threads"},
+        {{"--thumbnail", "t.png", "--screenshot", "s.png", "m.3ds"}, "--screenshot"},
+        {{"--size", "64", "m.3ds"}, "--size applies to --thumbnail"},
+        {{"--square", "m.3ds"}, "--square applies to --thumbnail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -104,6 +113,21 @@ TEST(CommandLine, BadInputNamesTheOption)
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, ThumbnailTakesItsSizeAndAnyScene)
+{
+    const CommandLineResult r =
+        Parse({"--thumbnail", "T.PNG", "--size=16", "--square", "--mode", "2", "m.3ds"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.thumbnailPath, "T.PNG");
+    EXPECT_EQ(r.options.thumbnailSize, 16);
+    EXPECT_TRUE(r.options.thumbnailSquare);
+    EXPECT_EQ(r.options.mode, ModeGouraud);
+    const CommandLineResult emblem = Parse({"--thumbnail", "e.png", "--size", "4096", "--scene", "emblem"});
+    ASSERT_TRUE(emblem.ok) << emblem.error;
+    EXPECT_FALSE(emblem.options.modelPath);
+    EXPECT_EQ(emblem.options.thumbnailSize, 4096);
 }
 
 TEST(CommandLine, ValuesThatLookLikeOptionsNeedTheEqualsForm)
@@ -173,7 +197,7 @@ TEST(CommandLine, UsageNamesEveryOption)
 {
     for (const char* option :
          {"--scene", "--mode", "--headless", "--frames", "--events", "--screenshot", "--seed", "--dump-maps",
-          "--info", "--threads", "--stats", "--help", "--version"}) {
+          "--info", "--threads", "--stats", "--thumbnail", "--size", "--square", "--help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(std::string(UsageText()).find(std::string("\n  ") + option + " "), std::string::npos);
     }

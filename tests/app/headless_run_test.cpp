@@ -1,6 +1,7 @@
 // The program run as a user runs it, without a display: exit codes, messages and the screenshot.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,56 +19,15 @@
 #include <vector>
 
 #include "platform/png_file.h"
+#include "program_run.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output; // standard output and standard error together
-};
-
-Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
-{
-    const std::string command = environment + " '" QUORVEX_BINARY "' " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    std::array<char, 4096> chunk;
-    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-        outcome.output.append(chunk.data(), n);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-// Named for the test and the process: other builds on the machine run the same tests at the same time.
-std::filesystem::path TempPath(const std::string& name)
-{
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           (std::string("quorvex-") + info->name() + "-" + std::to_string(::getpid()) + "-" + name);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
-// Width and height from a PNG's header chunk, which starts at byte 16 (big-endian).
-std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    const auto word = [&](int at) {
-        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
-               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
-    };
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G')
-        return {0, 0};
-    return {word(16), word(20)};
-}
+using quorvex::test::Outcome;
+using quorvex::test::PngSize;
+using quorvex::test::RunProgram;
+using quorvex::test::TempPath;
+using quorvex::test::WriteFile;
 
 } // namespace
 
@@ -153,6 +113,33 @@ TEST(HeadlessRun, F8ExportsTheShownMeshAndReplacesTheEarlierFiles)
             EXPECT_NE(info.output.find(r.counts), std::string::npos) << info.output;
         }
     }
+    std::filesystem::remove_all(folder);
+}
+
+// On a full disk (here: past the file size limit, which the ASC text passes and the 3DS image does not)
+// the export writes neither file: both earlier files stay, nothing is left beside them, and a scripted
+// run ends with 1.
+TEST(HeadlessRun, AFailedExportKeepsBothEarlierFilesAndExitsOne)
+{
+    const auto folder = TempPath("export");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "events.txt", "key F8\n");
+    for (const char* name : {"object.asc", "object.3ds"})
+        WriteFile(folder / name, std::string("earlier ") + name);
+    const Outcome run = RunProgram("--headless --events events.txt --scene emblem",
+                                   "cd '" + folder.string() + "' && trap '' XFSZ && ulimit -f 4 &&");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("quorvex: F8: object.asc: write failed: File too large; neither file is "
+                              "replaced; the earlier object.asc and object.3ds are kept"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("exported"), std::string::npos) << run.output;
+    for (const char* name : {"object.asc", "object.3ds"}) {
+        std::ifstream in(folder / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("earlier ") + name);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
     std::filesystem::remove_all(folder);
 }
 
@@ -409,15 +396,20 @@ TEST(HeadlessRun, ModelArgumentIsShownAndAnUnreadableOneExitsOne)
         << folder.output;
 }
 
-// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1.
+// A file that reads but holds no mesh is no model to show: the command line says so and ends with 1, and
+// --info prints no summary of it. Vertices without a face are no mesh either: they draw nothing.
 TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
 {
     const auto text = TempPath("notes.asc");
     const auto empty = TempPath("empty.3ds");
     const auto picture = TempPath("picture.png");
+    const auto damaged = TempPath("damaged.asc");
     WriteFile(text, "shopping list\n");
     WriteFile(empty, "");
     WriteFile(picture, "\x89PNG\r\n\x1a\n");
+    // The second vertex lacks its Z: the scan for it runs to the end, and the faces are never reached.
+    WriteFile(damaged, "Tri-mesh, Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\n"
+                       "Vertex 1: X:1 Y:0\nVertex 2: X:0 Y:1\nFace list:\nFace 0: A:0 B:1 C:2\n");
     const struct {
         std::filesystem::path file;
         const char* reason;
@@ -425,6 +417,8 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
         {text, "(not a model file: no 3DS main chunk, and no \"Vertices\" of an ASC file)"},
         {empty, "(empty file, not a model)"},
         {picture, "(not a model file"},
+        {damaged, "(vertex list ends after 1 of 3 vertices; the face list was not reached; 1 vertex and no "
+                  "face: the file holds no mesh)"},
     };
     for (const auto& c : cases) {
         for (const char* mode : {"--info", "--headless"}) {
@@ -434,6 +428,7 @@ TEST(HeadlessRun, AModelArgumentWithoutAMeshExitsOneAndSaysWhy)
             EXPECT_NE(run.output.find(c.file.string() + ": Not an 3d object file or read error. " + c.reason),
                       std::string::npos)
                 << run.output;
+            EXPECT_EQ(run.output.find("vertices:"), std::string::npos) << run.output;
         }
         std::filesystem::remove(c.file);
     }
@@ -460,6 +455,85 @@ TEST(HeadlessRun, AModelTooBigForTheMemoryAtHandIsAReadError)
             << run.output;
     }
     std::filesystem::remove(huge);
+#endif
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The smallest address-space limit (KiB, to 128 KiB) under which the program ends with 0 when run with
+// these arguments. With --version that is about what it has mapped when main starts: the libraries it
+// links set it, so the limits below are taken relative to it.
+long SmallestAddressSpace(const std::string& arguments)
+{
+    long fails = 0, passes = 1 << 22; // 4 GiB
+    while (passes - fails > 128) {
+        const long limit = (fails + passes) / 2;
+        const bool ok = RunProgram(arguments, "ulimit -v " + std::to_string(limit) + ";").exitCode == 0;
+        (ok ? passes : fails) = limit;
+    }
+    return passes;
+}
+
+Outcome RunWithin(long kib, const std::string& arguments)
+{
+    return RunProgram(arguments, "ulimit -v " + std::to_string(kib) + ";");
+}
+#endif
+
+// Too little memory for the viewer's own records: one line and exit 1, never an abort.
+TEST(HeadlessRun, TooLittleMemoryToStartSaysSoAndExitsOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
+#else
+    const long atMain = SmallestAddressSpace("--version");
+    for (const long more : {1024L, 8 * 1024L}) {
+        SCOPED_TRACE(std::to_string(more) + " KiB above what main starts with");
+        const Outcome run = RunWithin(atMain + more, "--headless --scene emblem --threads 1");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("quorvex: not enough memory to start\n"), std::string::npos) << run.output;
+    }
+#endif
+}
+
+// Room for the viewer but not for every thread's stack: the pool keeps the threads that started, says how
+// many, and draws the same frames, down to the main thread alone.
+TEST(HeadlessRun, ThreadsThatCannotStartLeaveThePoolWithThoseThatDid)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
+#else
+    rlimit stack{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &stack), 0);
+    if (stack.rlim_cur == RLIM_INFINITY)
+        GTEST_SKIP() << "thread stacks have no set size here";
+    const long stackKib = static_cast<long>(stack.rlim_cur / 1024);
+    const auto shot = TempPath("threads.png"), reference = TempPath("reference.png");
+    const std::string run = "--headless --scene emblem --mode 5 --frames 3 --seed 4 --screenshot ";
+    const Outcome one = RunProgram(run + "'" + reference.string() + "' --threads 1");
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    const long alone = SmallestAddressSpace(run + "'" + shot.string() + "' --threads 1");
+    const struct {
+        long more;           // KiB above what one thread needs
+        const char* started; // the start of the warning
+        const char* on;      // and its end
+    } cases[] = {{512, "warning: 1 of 8 drawing threads started", "drawn on the main thread alone\n"},
+                 {stackKib * 5 / 2 + 1024, "of 8 drawing threads started", "frames are drawn on "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.more) + " KiB above one thread's needs");
+        std::filesystem::remove(shot);
+        const Outcome limited = RunWithin(alone + c.more, run + "'" + shot.string() + "' --threads 8");
+        EXPECT_EQ(limited.exitCode, 0) << limited.output;
+        const std::size_t at = limited.output.find(c.started);
+        ASSERT_NE(at, std::string::npos) << limited.output;
+        EXPECT_NE(limited.output.find(c.on, at), std::string::npos) << limited.output;
+        EXPECT_EQ(limited.output.find("warning: 8 of 8"), std::string::npos) << limited.output;
+        std::ifstream a(shot, std::ios::binary), b(reference, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+                  std::string(std::istreambuf_iterator<char>(b), {}))
+            << "the frames differ from the one-thread run";
+    }
+    std::filesystem::remove(shot);
+    std::filesystem::remove(reference);
 #endif
 }
 

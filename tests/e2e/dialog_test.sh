@@ -4,7 +4,9 @@
 # the same as a headless run of that file) and Escape ends with 0; cancelling ends with 0 and leaves
 # no window, and without a session bus no toolkit warning; a file that cannot be opened brings the
 # error box titled "Error", and after it the program ends with 0 and the message on stderr; the model
-# scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going.
+# scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going;
+# a file of vertices without a face is refused with the error box; SIGTERM and SIGINT end the program
+# while the dialog is up.
 # Usage: dialog_test.sh PROGRAM
 set -uo pipefail
 
@@ -260,5 +262,42 @@ else
     [ -z "$(program_errors later)" ] || fail "later: the program reported: $(program_errors later)"
 fi
 kill_app
+
+# --- 5. A file of vertices and no face draws nothing: chosen in the dialog it brings the error box as a
+# file that cannot be read does, and the program ends with 0, saying why on stderr.
+printf 'Tri-mesh, Vertices: 3 Faces: 0\nVertex list:\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n' \
+    >"$TMP/models/points.asc"
+start_app meshless "${ASK[@]}"
+DW=$(first_dialog)
+if [ -z "$DW" ]; then
+    fail "meshless: no dialog titled 'Open' appeared (stderr: $(cat "$TMP/meshless.err"))"
+else
+    choose_in "$DW" "$TMP/models/points.asc"
+    if [ -z "$(wait_window '^Error$' 10)" ]; then
+        fail "meshless: no error box titled 'Error' after choosing a file of vertices only"
+    else
+        dismiss '^Error$' Return 3 2 || fail "meshless: the error box is still up after three Returns"
+    fi
+    expect_exit_zero meshless "the error box dismissed"
+    grep -qF "quorvex: $TMP/models/points.asc: $READ_ERROR (3 vertices and no face: the file holds no mesh)" \
+        "$TMP/meshless.err" || fail "meshless: stderr lacks the reason: $(cat "$TMP/meshless.err")"
+fi
+kill_app
+
+# --- 6. SIGTERM and SIGINT while the dialog is up end the program as they do later: at once, with 0 and
+# no window left. (timeout, which runs the program, hands the signal on.)
+for sig in TERM INT; do
+    start_app "signal-$sig" "${ASK[@]}"
+    DW=$(first_dialog)
+    if [ -z "$DW" ]; then
+        fail "SIG$sig: no dialog titled 'Open' appeared (stderr: $(cat "$TMP/signal-$sig.err"))"
+    else
+        kill "-$sig" "$APP_PID"
+        wait_app 3 || fail "SIG$sig while the dialog is up: the exit code is $APP_RC, expected 0 within 3 s"
+        left=$(xdotool search --name "^($TITLE|Open|Error)\$" 2>/dev/null)
+        [ -z "$left" ] || fail "SIG$sig: windows are left after the program ended: $left"
+    fi
+    kill_app
+done
 
 finish

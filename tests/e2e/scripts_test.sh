@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's run command builds only the program: scripts/run is run with stand-ins for cmake and
-# dpkg-query on the PATH that log what they are asked, and the build they are asked for is checked.
+# The README's run command builds only the program, and its install command builds what it installs and
+# refreshes the caches below the prefix: scripts/run and scripts/install are run with stand-ins for
+# cmake, dpkg-query and the cache tools on the PATH that log what they are asked, and that is checked.
 # Usage: scripts_test.sh
 set -uo pipefail
 
@@ -27,6 +28,10 @@ done
 STANDIN
 # dpkg-query: every package is installed, so nothing is installed for real.
 printf '#!/bin/sh\nprintf "install ok installed"\n' >"$TMP/bin/dpkg-query"
+for tool in update-mime-database update-desktop-database gtk-update-icon-cache; do
+    printf '#!/bin/sh\necho "%s $*" >>"$CALLS"\n' "$tool" >"$TMP/bin/$tool"
+    chmod +x "$TMP/bin/$tool"
+done
 chmod +x "$TMP/bin/cmake" "$TMP/bin/dpkg-query"
 
 output=$(PATH="$TMP/bin:$PATH" QUORVEX_BUILD_DIR="$TMP/build" "$ROOT/scripts/run" --version 2>&1)
@@ -35,5 +40,24 @@ builds=$(grep -c -- '--build' "$CALLS")
 [ "$builds" -eq 1 ] || fail "scripts/run asked for $builds builds, expected 1: $(cat "$CALLS")"
 grep -- '--build' "$CALLS" | grep -q -- '--target quorvex$' ||
     fail "scripts/run builds more than the program: $(grep -- '--build' "$CALLS")"
+
+# scripts/install: the default prefix is in the home folder; a prefix given is used as it is.
+for prefix in "" "$TMP/elsewhere"; do
+    : >"$CALLS"
+    expected=${prefix:-$TMP/home/.local}
+    PATH="$TMP/bin:$PATH" HOME=$TMP/home QUORVEX_BUILD_DIR="$TMP/build" "$ROOT/scripts/install" $prefix \
+        >"$TMP/install.log" 2>&1 || fail "scripts/install $prefix failed: $(cat "$TMP/install.log")"
+    grep -- '--build' "$CALLS" | grep -q -- '--target quorvex --target quorvex_desktop$' ||
+        fail "scripts/install builds other than the program and its desktop data: $(grep -- '--build' "$CALLS")"
+    grep -qxF "cmake --install $TMP/build --prefix $expected" "$CALLS" ||
+        fail "scripts/install $prefix did not install below $expected: $(cat "$CALLS")"
+    for refresh in "update-mime-database $expected/share/mime" \
+        "update-desktop-database -q $expected/share/applications" \
+        "gtk-update-icon-cache -q -t -f $expected/share/icons/hicolor"; do
+        grep -qxF "$refresh" "$CALLS" || fail "scripts/install did not run: $refresh"
+    done
+done
+PATH="$TMP/bin:$PATH" "$ROOT/scripts/install" --help >/dev/null 2>&1
+[ $? -eq 2 ] || fail "scripts/install --help is not a usage error"
 
 finish

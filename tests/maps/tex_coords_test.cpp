@@ -39,20 +39,27 @@ void ExpectProjections(std::uint8_t projection, const std::vector<Case>& cases)
 }
 
 // a * 256 + 256 rounded once, ties to even. (2^-9 + 2^-28) * 256 + 256 = 256.5 + 2^-20: in single precision
-// the sum rounds to the tie 256.5 first and then to 256; formed in double it is 257.
+// the sum rounds to the tie 256.5 first and then to 256; formed in double it is 257. Whatever rounds to 512,
+// one past the last texel, becomes 511: 1 - 2^-10 gives 511.75 and 1 + 2^-9 the tie 512.5, both 512 first.
+// 1 + 2^-8 gives 513: off the texture as any damaged coordinate is, and left as it is.
 TEST(TexCoords, PlanarCornersTiesAndTheSinglePrecisionTrap)
 {
     const float nearHalf = 0x1p-9f + 0x1p-28f;
     ExpectProjections(0, {
                              {"centre", {0.0f, 0.0f, 0.0f}, 256, 256},
-                             {"exactly one gives 512", {1.0f, -1.0f, 0.5f}, 512, 0},
+                             {"exactly one gives the last texel", {1.0f, -1.0f, 0.5f}, 511, 0},
+                             {"just below one", {1.0f - 0x1p-10f, 1.0f - 0x1p-8f, 0.0f}, 511, 511},
+                             {"the tie above one", {1.0f + 0x1p-9f, 0.0f, 0.0f}, 511, 256},
+                             {"past the edge stays", {1.0f + 0x1p-8f, -1.0f - 0x1p-8f, 0.0f}, 513, -1},
                              {"half a texel rounds to even", {0.5f / 256, 1.5f / 256, 0.0f}, 256, 258},
                              {"just above a half", {nearHalf, -nearHalf, 0.0f}, 257, 255},
                              {"quarter", {0.25f, -0.75f, 9.0f}, 320, 64},
                          });
-    // The other two pick their axes: (y, z) and (z, y).
-    ExpectProjections(1, {{"u from y, v from z", {0.5f, 0.25f, -0.25f}, 320, 192}});
-    ExpectProjections(2, {{"u from z, v from y", {0.5f, 0.25f, -0.25f}, 192, 320}});
+    // The other two pick their axes, (y, z) and (z, y), and end at the last texel alike.
+    ExpectProjections(1, {{"u from y, v from z", {0.5f, 0.25f, -0.25f}, 320, 192},
+                          {"the edge", {0.0f, 1.0f, 1.0f}, 511, 511}});
+    ExpectProjections(2, {{"u from z, v from y", {0.5f, 0.25f, -0.25f}, 192, 320},
+                          {"the edge", {0.0f, 0.5f, 1.0f}, 511, 384}});
 }
 
 // What a damaged mesh's coordinates give: everything outside -32768..32767 and NaN becomes -32768. 127 is
@@ -100,7 +107,8 @@ TEST(TexCoords, SphericalAxesAndCorners)
                       });
 }
 
-// The normalised tetrahedron: the factor is close enough to 1 not to move the rounding.
+// The normalised tetrahedron: the factor is close enough to 1 not to move the rounding; vertex 2 at
+// y = 1 gets the last row, 511.
 TEST(TexCoords, NormalisedTetrahedronPlanar)
 {
     auto model = std::make_unique<ModelStore>();
@@ -110,7 +118,7 @@ TEST(TexCoords, NormalisedTetrahedronPlanar)
     EXPECT_EQ(model->texCoords[0].u, 0);
     EXPECT_EQ(model->texCoords[0].v, 0);
     EXPECT_EQ(model->texCoords[2].u, 256);
-    EXPECT_EQ(model->texCoords[2].v, 512);
+    EXPECT_EQ(model->texCoords[2].v, 511);
 }
 
 } // namespace

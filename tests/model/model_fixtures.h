@@ -1,16 +1,22 @@
-// Helpers for the model tests: byte builders for hand-made files, and bytes placed at the end of an
-// allocation so that the sanitizer build catches any read past them.
+// Helpers for the model tests: byte builders for hand-made files, bytes placed at the end of an
+// allocation so that the sanitizer build catches any read past them, and a scratch folder for writers.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -166,5 +172,34 @@ inline void CheckNonFiniteRead(Reader read, std::span<const std::uint8_t> fixtur
     ASSERT_EQ(model->vertexCount, expected.size());
     ExpectSameVertices(expected.data(), model->vertices.data(), expected.size());
 }
+
+// A fresh folder for each test that writes files, removed with all it holds afterwards.
+class ScratchDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quorvex_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Contents(const std::filesystem::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Every name in the folder, sorted, hidden ones included, so that no temporary escapes notice.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir;
+};
 
 } // namespace quorvex::test

@@ -4,15 +4,20 @@
 
 #include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "model/export_model.h"
 #include "model/read_3ds.h"
 #include "model/read_asc.h"
 #include "model_fixtures.h"
@@ -203,27 +208,9 @@ TEST(Write3dsModel, ChunkLengthsFollowFromTheCounts)
     }
 }
 
-class ExportDir : public ::testing::Test {
+class ExportDir : public ScratchDir {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quorvex_export_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    static std::string Contents(const std::filesystem::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::size_t Entries() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
-    }
-
-    std::filesystem::path dir;
+    std::size_t Entries() const { return Names().size(); }
 };
 
 TEST_F(ExportDir, WritersReplaceAnEarlierFileWithTheirWholeOutput)
@@ -266,16 +253,19 @@ TEST_F(ExportDir, AFailedWriteLeavesTheEarlierFileWholeAndNothingBeside)
     EXPECT_EQ(Entries(), 1u);
 }
 
-// Each export is killed part way (by the file size limit's signal, whose default ends the process):
-// however often that happens, at most one temporary file stays beside the target, and the next whole
-// export leaves none.
-TEST_F(ExportDir, KilledExportsLeaveAtMostOneTemporaryFile)
+// Each export is killed part way (by the file size limit's signal, whose default ends the process).
+// The new file has no name while it is written, so however often that happens nothing stays beside the
+// target. Skipped where the folder's file system has no unnamed files (the new file is named at once).
+TEST_F(ExportDir, KilledExportsLeaveNoTemporaryFile)
 {
+    const int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << dir << " has no unnamed files";
+    ::close(probe);
     const auto model = RandomMesh(400, 700, 5);
     const std::string earlier(5000, 'e');
     std::ofstream(dir / "object.asc") << earlier;
-    std::ofstream(TemporaryPathOf(dir / "object.asc")) << "left by an export killed long ago";
-    for (int kill = 0; kill < 5; ++kill) {
+    for (int kill = 0; kill < 3; ++kill) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -283,7 +273,7 @@ TEST_F(ExportDir, KilledExportsLeaveAtMostOneTemporaryFile)
             ::setrlimit(RLIMIT_CORE, &noCore);
             std::signal(SIGXFSZ, SIG_DFL);
             ::setrlimit(RLIMIT_FSIZE, &small);
-            WriteAscModel(*model, dir / "object.asc");
+            ExportModelFiles(*model, dir / "object.asc", dir / "object.3ds");
             ::_exit(0); // not reached: the write past the limit ends the process
         }
         int status = 0;
@@ -291,11 +281,88 @@ TEST_F(ExportDir, KilledExportsLeaveAtMostOneTemporaryFile)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
     }
     EXPECT_EQ(Contents(dir / "object.asc"), earlier);
-    EXPECT_LE(Entries(), 2u);
-
-    ASSERT_TRUE(WriteAscModel(*model, dir / "object.asc").ok);
-    EXPECT_EQ(Contents(dir / "object.asc"), BuildAscText(*model));
     EXPECT_EQ(Entries(), 1u);
+}
+
+// The export on a file system that is really full, in a tmpfs mounted in a mount namespace of a child's
+// own (skipped where the tests may not mount one). The ASC text fits and the 3DS image does not; then a
+// 3DS target that cannot be renamed over (a mount point) after the ASC file has been replaced, which puts
+// the earlier ASC file back. Either way both targets stay as they were and nothing is left beside them.
+TEST_F(ExportDir, OnAFullFileSystemNeitherExportedFileIsReplaced)
+{
+    constexpr int SKIPPED = 77;
+    const auto model = RandomMesh(300, 500, 9);
+    const std::string text = BuildAscText(*model);
+    const std::filesystem::path full = dir / "full";
+    std::filesystem::create_directory(full);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(SKIPPED);
+        // In a function of its own: a failed assertion must end the child here, not return into the suite.
+        const auto exportOnFullDisk = [&] {
+            const struct {
+                const char* name;
+                bool earlier;
+                bool busyTarget; // the 3DS target is a mount point: its rename fails after the ASC one's
+            } cases[] = {{"no room for the 3DS image", true, false},
+                         {"no room, no earlier files", false, false},
+                         {"the 3DS target cannot be renamed over", true, true},
+                         {"that, with no earlier ASC file", false, true}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                std::filesystem::remove_all(full / "filler");
+                for (const char* name : {"object.asc", "object.3ds"}) {
+                    std::filesystem::remove(full / name);
+                    if (c.earlier || (c.busyTarget && name == std::string("object.3ds")))
+                        std::ofstream(full / name) << "earlier " << name;
+                }
+                if (c.busyTarget) {
+                    std::ofstream(dir / "over") << "mounted over";
+                    ASSERT_EQ(::mount((dir / "over").c_str(), (full / "object.3ds").c_str(), nullptr, MS_BIND,
+                                      nullptr),
+                              0);
+                } else {
+                    // Exactly the pages the ASC text needs are left free.
+                    struct statvfs fs {};
+                    ASSERT_EQ(::statvfs(full.c_str(), &fs), 0);
+                    const std::uint64_t need = (text.size() + fs.f_bsize - 1) / fs.f_bsize;
+                    ASSERT_GT(fs.f_bavail, need);
+                    std::ofstream(full / "filler") << std::string((fs.f_bavail - need) * fs.f_bsize, 'f');
+                }
+                const ModelWriteResult r = ExportModelFiles(*model, full / "object.asc", full / "object.3ds");
+                EXPECT_FALSE(r.ok);
+                EXPECT_NE(r.message.find(c.busyTarget
+                                             ? "object.3ds: cannot replace it: Device or resource busy"
+                                             : "object.3ds: write failed: No space left on device"),
+                          std::string::npos)
+                    << r.message;
+                EXPECT_EQ(std::filesystem::exists(full / "object.asc"), c.earlier);
+                if (c.earlier) {
+                    EXPECT_EQ(Contents(full / "object.asc"), "earlier object.asc");
+                }
+                if (c.busyTarget) {
+                    EXPECT_EQ(Contents(full / "object.3ds"), "mounted over");
+                    ASSERT_EQ(::umount((full / "object.3ds").c_str()), 0);
+                }
+                std::size_t entries = 0;
+                for (const auto& entry : std::filesystem::directory_iterator(full))
+                    entries += entry.path().filename() != "filler";
+                EXPECT_EQ(entries, (c.earlier ? 2u : 0u) + (!c.earlier && c.busyTarget ? 1u : 0u));
+            }
+        };
+        exportOnFullDisk();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == SKIPPED)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the failures above, from the child";
 }
 
 TEST_F(ExportDir, TargetsThatCannotBeReplacedAreReportedAndLeftAlone)

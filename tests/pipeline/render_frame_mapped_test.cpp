@@ -4,8 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "maps/lights.h"
+#include "maps/mesh_change.h"
+#include "maps/textures.h"
+#include "model/built_in_meshes.h"
 #include "pipeline/render_frame.h"
 
 namespace quorvex {
@@ -142,6 +147,44 @@ TEST_F(MappedFrame, CoordinatesFromABadFileReadInsideTheMaps)
         Render(ModeBumpTexture);
         ExpectFace(c.both);
     }
+}
+
+// Every mesh has a vertex at exactly +1 once scaled to unit size; the planar projections must keep its
+// coordinate on the texture, or every face that touches it is skipped. With all faces drawn, the textured
+// triangles cover the depth buffer exactly as the flat ones do, and the textured lines as the Gouraud
+// lines (the same engine and the same line walk, only the colour differs), in every planar projection.
+TEST(TexturedFrame, NoFaceOfABuiltInMeshIsSkippedAtTheStartAngle)
+{
+    const auto model = std::make_unique<ModelStore>();
+    const auto maps = std::make_unique<MapSet>();
+    BuildStripeTexture(maps->texture);
+    const auto depthOf = [&](RenderMode mode) {
+        const auto buffers = std::make_unique<FrameBuffers>();
+        FrameView view;
+        view.renderMode = mode;
+        RenderFrame(view, *model, *maps, *buffers);
+        return std::vector<std::int32_t>(buffers->depth.begin(), buffers->depth.end());
+    };
+    const struct {
+        const char* name;
+        void (*load)(ModelStore&);
+    } meshes[] = {{"emblem", LoadEmblemMesh}, {"tetrahedron", LoadTetrahedron}};
+    for (const auto& mesh : meshes)
+        for (std::uint8_t projection = 0; projection < 3; ++projection) {
+            SCOPED_TRACE(std::string(mesh.name) + ", projection " + std::to_string(projection));
+            mesh.load(*model);
+            RunMeshChangeSequence(*model, projection);
+            const std::vector<std::int32_t> flat = depthOf(ModeFlat), textured = depthOf(ModeTexture);
+            const std::vector<std::int32_t> gouraudLines = depthOf(ModeGouraudLine);
+            const std::vector<std::int32_t> texturedLines = depthOf(ModeTexturedLine);
+            std::size_t holes = 0, lineGaps = 0;
+            for (std::size_t i = 0; i < flat.size(); ++i) {
+                holes += flat[i] != textured[i];
+                lineGaps += gouraudLines[i] != texturedLines[i];
+            }
+            EXPECT_EQ(holes, 0u);
+            EXPECT_EQ(lineGaps, 0u);
+        }
 }
 
 } // namespace
