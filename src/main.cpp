@@ -12,6 +12,7 @@
 #include "app/event_script.h"
 #include "app/main_loop.h"
 #include "app/model_file.h"
+#include "app/recording_run.h"
 #include "app/thumbnail.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
@@ -21,6 +22,7 @@
 #include "platform/file_dialog.h"
 #include "platform/png_file.h"
 #include "platform/window.h"
+#include "record/encoder_loader.h"
 
 using namespace quorvex;
 
@@ -161,6 +163,20 @@ bool DumpMaps(const Viewer& viewer, const std::string& folder)
         }
     }
     return true;
+}
+
+RecordSettings RecordSettingsOf(const CommandLine& options)
+{
+    RecordSettings settings;
+    settings.name = options.recordName;
+    settings.width = CLIENT_WIDTH;
+    settings.height = CLIENT_HEIGHT;
+    settings.fps = options.recordFps;
+    settings.quality = options.recordQuality.value_or(-1);
+    settings.lossless = options.recordLossless;
+    settings.encodePng = EncodePng;
+    settings.modulePath = DefaultEncoderModulePath();
+    return settings;
 }
 
 // The MODEL named on the command line, read into the viewer's file buffer; false, said on stderr, when it
@@ -306,21 +322,41 @@ int Run(const CommandLine& options, const char*& doing)
 
     if (options.stats)
         viewer->stats.emplace(); // bounded however long the run: histograms, not every pass's time
+    const std::optional<std::uint64_t> passes =
+        options.turntable ? std::optional(TurntablePasses(viewer->state)) : options.frames;
+    RecordingRun recording;
+    if (options.recordPath) {
+        doing = "start the recording";
+        std::string error;
+        recording.recording = StartRecording(RecordSettingsOf(options), error);
+        if (recording.recording == nullptr) {
+            std::fprintf(stderr, "quorvex: --record: %s\n", error.c_str());
+            return EXIT_ERROR;
+        }
+        recording.endRunOnFailure = window == nullptr;
+        if (window == nullptr)
+            StartProgress(recording.progress, stderr, *options.recordPath, passes);
+    }
     // From here on only a scene change (or a file chosen for the empty model scene) allocates.
     doing = "change the scene";
     if (window != nullptr) {
         WindowIo io{*window, doing};
-        RunMainLoop(*viewer, script, io, options.frames);
+        RecordingIo<WindowIo> recordingIo{io, *viewer, recording};
+        RunMainLoop(*viewer, script, recordingIo, passes);
     } else {
         HeadlessIo io;
-        RunMainLoop(*viewer, script, io, options.frames);
+        RecordingIo<HeadlessIo> recordingIo{io, *viewer, recording};
+        RunMainLoop(*viewer, script, recordingIo, passes);
     }
+    doing = "finish the recording";
+    int status = EndRecordingRun(recording) ? 0 : EXIT_ERROR;
 
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
     // A run without a person at the window must see a failed export, as it sees a failed screenshot.
-    int status = viewer->exportFailed && (options.headless || options.eventsPath) ? EXIT_ERROR : 0;
+    if (viewer->exportFailed && (options.headless || options.eventsPath))
+        status = EXIT_ERROR;
     if (options.screenshotPath) {
         doing = "write the screenshot";
         std::string error;

@@ -35,6 +35,17 @@ constexpr const char* USAGE_OPTIONS =
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --record FILE         record every pass's client area as --screenshot saves it: a name with\n"
+    "                        one number field (shots/pass-%04d.png) gives PNG files numbered from 0,\n"
+    "                        .webp an animated WebP, .mp4 an H.264 video\n"
+    "  --record-fps N        the rate written into the animation or video, 1 to 240 (default 50); in\n"
+    "                        the window, the passes are paced at it while recording\n"
+    "  --record-quality Q    0 to 100: a lossy WebP's quality (default 90); a lossless one's effort\n"
+    "                        (default 0, the fastest); an MP4's, as x264's rate factor 51 (100 - Q) / 100\n"
+    "                        (default: rate factor 18)\n"
+    "  --record-lossless     a WebP with frames equal to the screenshots\n"
+    "  --turntable           exactly one full turn of the mesh (256 passes), then the end; recorded,\n"
+    "                        the animation loops seamlessly\n"
     "  --thumbnail FILE      render MODEL once, cropped, on a transparent background, into the PNG\n"
     "                        FILE (.png), and exit: the thumbnail a file manager shows\n"
     "  --size N              the thumbnail's longer side at most N pixels, 16 to 4096 (default 256)\n"
@@ -99,7 +110,9 @@ std::optional<CommandLineResult> CheckThumbnailOptions(const CommandLine& option
                       {options.dumpMapsDir.has_value(), "--dump-maps"},
                       {options.info, "--info"},
                       {options.threads.has_value(), "--threads"},
-                      {options.stats, "--stats"}};
+                      {options.stats, "--stats"},
+                      {options.recordPath.has_value(), "--record"},
+                      {options.turntable, "--turntable"}};
     for (const auto& option : runOptions)
         if (option.given)
             return Fail(std::string("--thumbnail cannot be combined with ") + option.name);
@@ -144,6 +157,7 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
     CommandLineResult result;
     CommandLine& options = result.options;
     bool onlyOperands = false;
+    const char* recordOption = nullptr; // the last option that shapes a recording
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];
         if (onlyOperands || word.empty() || word[0] != '-' || word == "-") {
@@ -245,6 +259,32 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             if (!takesValue(value) || value.empty())
                 return Fail("--dump-maps needs a folder");
             options.dumpMapsDir = std::string(value);
+        } else if (name == "--record") {
+            if (!takesValue(value) || value.empty())
+                return Fail("--record needs a file name: pass-%04d.png, .webp or .mp4");
+            std::string reason;
+            if (!ParseRecordName(value, options.recordName, reason))
+                return Fail("--record: cannot record '" + std::string(value) + "': " + reason);
+            options.recordPath = std::string(value);
+        } else if (name == "--record-fps") {
+            if (!takesValue(value) || !ParseWholeNumber(value, options.recordFps) || options.recordFps < 1 ||
+                options.recordFps > MAX_RECORD_FPS)
+                return Fail("--record-fps needs a rate from 1 to " + std::to_string(MAX_RECORD_FPS) +
+                            " frames per second");
+            recordOption = "--record-fps";
+        } else if (name == "--record-quality") {
+            int quality = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, quality) || quality < 0 || quality > 100)
+                return Fail("--record-quality needs a quality from 0 to 100");
+            options.recordQuality = quality;
+            recordOption = "--record-quality";
+        } else if (name == "--record-lossless") {
+            if (auto failed = flag(options.recordLossless))
+                return *failed;
+            recordOption = "--record-lossless";
+        } else if (name == "--turntable") {
+            if (auto failed = flag(options.turntable))
+                return *failed;
         } else if (name == "--thumbnail") {
             if (!takesValue(value) || value.empty())
                 return Fail("--thumbnail needs a PNG file name");
@@ -270,6 +310,18 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
             return Fail("unknown option '" + option + "' (see --help)");
         }
     }
+    if (recordOption != nullptr && !options.recordPath)
+        return Fail(std::string(recordOption) + " needs --record FILE");
+    if (options.recordPath) {
+        const RecordFormat format = options.recordName.format;
+        if (options.recordLossless && format == RecordFormat::Mp4)
+            return Fail("--record-lossless: an MP4 is always lossy; record a .webp or PNG files for frames "
+                        "equal to the screenshots");
+        if (options.recordQuality && format == RecordFormat::PngSequence)
+            return Fail("--record-quality: PNG files are lossless and take no quality");
+    }
+    if (options.turntable && options.frames)
+        return Fail("--turntable sets the number of passes itself; leave out --frames");
     if (options.info && !options.modelPath)
         return Fail("--info needs a MODEL file");
     if (std::optional<CommandLineResult> failed = CheckThumbnailOptions(options))
@@ -277,7 +329,7 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
     if (options.headless && options.scene == SceneLoadedModel && !options.modelPath && !options.help &&
         !options.version)
         return Fail("--headless shows the model scene only with a MODEL file (or choose another --scene)");
-    if (options.headless && !options.frames)
+    if (options.headless && !options.frames && !options.turntable)
         options.frames = 1;
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "record/record_name.h"
 
 namespace quorvex {
 
@@ -24,6 +25,9 @@ enum class ImageFormat : std::uint8_t {
 // The format a file name's extension names (.png, or .jpg and .jpeg, in any case), or nothing.
 std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 
+// The highest --record-fps.
+inline constexpr int MAX_RECORD_FPS = 240;
+
 struct CommandLine {
     std::optional<std::string> modelPath;
     SceneKind scene = SceneLoadedModel;
@@ -38,6 +42,12 @@ struct CommandLine {
     bool info = false;                      // print what MODEL holds and exit
     std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
     bool stats = false;         // print pass timings at exit
+    std::optional<std::string> recordPath;    // record every pass: a PNG sequence, a WebP or an MP4
+    RecordName recordName;                    // recordPath split at its number field
+    int recordFps = 50;                       // 1..240, the rate written into the file
+    std::optional<int> recordQuality;         // 0..100; the format's default when not given
+    bool recordLossless = false;              // WebP frames equal to the screenshots
+    bool turntable = false;                   // one full turn of the mesh, then the end as after --frames
     std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
     std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
     bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)

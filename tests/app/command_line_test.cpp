@@ -50,6 +50,23 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(r.options.threads, 256);
     EXPECT_TRUE(r.options.stats);
     EXPECT_EQ(Parse({"--threads=1"}).options.threads, 1);
+
+    const CommandLineResult recorded =
+        Parse({"--record", "runs/turn.WEBP", "--record-fps=240", "--record-quality", "0", "--record-lossless",
+               "--turntable", "--headless", "--scene", "emblem"});
+    ASSERT_TRUE(recorded.ok) << recorded.error;
+    EXPECT_EQ(recorded.options.recordPath, "runs/turn.WEBP");
+    EXPECT_EQ(recorded.options.recordName.format, RecordFormat::WebP);
+    EXPECT_EQ(recorded.options.recordFps, 240);
+    EXPECT_EQ(recorded.options.recordQuality, 0);
+    EXPECT_TRUE(recorded.options.recordLossless);
+    EXPECT_TRUE(recorded.options.turntable);
+    EXPECT_FALSE(recorded.options.frames) << "the turn's passes are counted at start";
+    const CommandLineResult defaults = Parse({"--record", "p-%03d.png", "--record-lossless"});
+    ASSERT_TRUE(defaults.ok) << defaults.error; // PNG files are lossless anyway
+    EXPECT_EQ(defaults.options.recordName.format, RecordFormat::PngSequence);
+    EXPECT_EQ(defaults.options.recordFps, 50);
+    EXPECT_FALSE(defaults.options.recordQuality);
 }
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
@@ -96,6 +113,23 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--screenshot", "shot.bmp"}, "--screenshot: cannot write 'shot.bmp'"},
         {{"--screenshot", "shot"}, "--screenshot"},
         {{"--screenshot", "folder.png/shot"}, "--screenshot"},
+        {{"--record"}, "--record needs a file name"},
+        {{"--record", "--turntable"}, "got the option '--turntable'"},
+        {{"--record", "run.gif"}, "--record: cannot record 'run.gif'"},
+        {{"--record", "p%d%d.png"}, "--record: cannot record 'p%d%d.png'"},
+        {{"--record", "p%d.webp"}, "--record: cannot record 'p%d.webp'"},
+        {{"--record", "p%d.mp4"}, "--record: cannot record 'p%d.mp4'"},
+        {{"--record", "a.mp4", "--record-fps", "0"}, "--record-fps"},
+        {{"--record", "a.mp4", "--record-fps", "1000"}, "--record-fps"},
+        {{"--record", "a.mp4", "--record-fps", "241"}, "--record-fps"},
+        {{"--record", "a.webp", "--record-quality", "101"}, "--record-quality"},
+        {{"--record", "a.webp", "--record-quality", "-1"}, "--record-quality"},
+        {{"--record", "a.mp4", "--record-lossless"}, "--record-lossless: an MP4"},
+        {{"--record", "p%d.png", "--record-quality", "50"}, "--record-quality: PNG"},
+        {{"--record-fps", "30"}, "--record-fps needs --record FILE"},
+        {{"--record-lossless"}, "--record-lossless needs --record FILE"},
+        {{"--record-lossless=1", "--record", "a.webp"}, "--record-lossless takes no value"},
+        {{"--turntable", "--frames", "3"}, "--turntable"},
         {{"--thumbnail", "t.png", "--size", "15", "m.3ds"}, "--size"},
         {{"--thumbnail", "t.png", "--size", "4097", "m.3ds"}, "--size"},
         {{"--thumbnail", "t.png", "--size", "0x40", "m.3ds"}, "--size"},
@@ -103,6 +137,9 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--thumbnail", "t.png"}, "--thumbnail needs a MODEL"},
         {{"--thumbnail", "t.png", "--threads", "2", "m.3ds"}, "--threads"},
         {{"--thumbnail", "t.png", "--screenshot", "s.png", "m.3ds"}, "--screenshot"},
+        {{"--thumbnail", "t.png", "--record", "r.mp4", "m.3ds"},
+         "--thumbnail cannot be combined with --record"},
+        {{"--thumbnail", "t.png", "--turntable", "m.3ds"}, "--thumbnail cannot be combined with --turntable"},
         {{"--size", "64", "m.3ds"}, "--size applies to --thumbnail"},
         {{"--square", "m.3ds"}, "--square applies to --thumbnail"},
     };
@@ -196,8 +233,11 @@ TEST(CommandLine, UsageListsEveryModeByNumberWithItsCaption)
 TEST(CommandLine, UsageNamesEveryOption)
 {
     for (const char* option :
-         {"--scene", "--mode", "--headless", "--frames", "--events", "--screenshot", "--seed", "--dump-maps",
-          "--info", "--threads", "--stats", "--thumbnail", "--size", "--square", "--help", "--version"}) {
+         {"--scene",      "--mode",      "--headless",   "--frames",         "--events",
+          "--screenshot", "--seed",      "--dump-maps",  "--info",           "--threads",
+          "--stats",      "--record",    "--record-fps", "--record-quality", "--record-lossless",
+          "--turntable",  "--thumbnail", "--size",       "--square",         "--help",
+          "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(std::string(UsageText()).find(std::string("\n  ") + option + " "), std::string::npos);
     }

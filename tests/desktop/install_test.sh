@@ -29,6 +29,7 @@ for size in 48 64 96 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/quorvex.png")
 done
 [ -e "$BUILD/quorvex-import" ] && expected+=(libexec/quorvex/quorvex-import)
+expected+=(lib/quorvex/quorvex-encoders.so)
 for file in "${expected[@]}"; do
     [ -s "$P/$file" ] || fail "not installed: $file"
     grep -qxF "$P/$file" "$BUILD/install_manifest.txt" || fail "not in the install manifest: $file"
@@ -94,6 +95,11 @@ read -ra words <<<"$command"
 PATH="$P/bin:/usr/bin:/bin" "${words[@]}" >"$TMP/thumbnail.log" 2>&1 || fail "the thumbnailer failed: $(cat "$TMP/thumbnail.log")"
 size=$(png_size "$TMP/thumbnail.png")
 case "$size" in "128 "* | *" 128") ;; *) fail "the thumbnail is $size, not 128 on its longer side" ;; esac
+
+# The installed program finds its encoders at ../lib/quorvex: none lie beside it.
+"$P/bin/quorvex" --headless --scene emblem --frames 2 --record "$TMP/installed.webp" >"$TMP/record.log" 2>&1 ||
+    fail "the installed program cannot record: $(cat "$TMP/record.log")"
+[ -s "$TMP/installed.webp" ] || fail "the installed program's recording is empty"
 
 # The page renders cleanly and holds every option and key that --help lists.
 MANWIDTH=100 man --warnings -l "$P/share/man/man1/quorvex.1" >"$TMP/page.txt" 2>"$TMP/man.log" ||

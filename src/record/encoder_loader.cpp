@@ -1,0 +1,46 @@
+// Loading the encoder module with the dynamic loader.
+#include "record/encoder_loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace quorvex {
+
+std::string DefaultEncoderModulePath()
+{
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    const std::filesystem::path folder = failed ? std::filesystem::path(".") : program.parent_path();
+    const std::filesystem::path beside = folder / QUORVEX_ENCODER_MODULE_NAME;
+    struct stat status;
+    if (::stat(beside.c_str(), &status) == 0)
+        return beside.string();
+    return (folder / QUORVEX_ENCODER_MODULE_FROM_PROGRAM / QUORVEX_ENCODER_MODULE_NAME)
+        .lexically_normal()
+        .string();
+}
+
+const EncoderModule* LoadEncoderModule(const std::string& path, std::string& error)
+{
+    // The loader keeps a module loaded once; another dlopen of it only counts up.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = ::dlerror();
+        error = "cannot load the encoder module: " + std::string(reason != nullptr ? reason : path);
+        return nullptr;
+    }
+    using Entry = const EncoderModule* (*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, ENCODER_MODULE_ENTRY));
+    const EncoderModule* module = entry != nullptr ? entry() : nullptr;
+    if (module == nullptr || module->version != ENCODER_MODULE_VERSION) {
+        ::dlclose(handle);
+        error = "cannot load the encoder module: " + path + " is from another build";
+        return nullptr;
+    }
+    return module;
+}
+
+} // namespace quorvex
