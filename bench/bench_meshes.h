@@ -42,33 +42,51 @@ inline bool LoadSharedModel(const std::string& relative, ModelStore& model)
 #endif
 }
 
-// A latitude-longitude sphere of 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535
-// faces, all small at scale 300. Raw vertices, not yet scaled or given normals.
-inline void LoadGridSphere(ModelStore& model)
+// A latitude-longitude sphere of latitudes x longitudes quads, two triangles each, and `repeats` copies of
+// the first triangle after them. Raw vertices, not yet scaled or given normals.
+inline void LoadGridSphere(ModelStore& model, int latitudes, int longitudes, int repeats)
 {
-    constexpr int LATITUDES = 151, LONGITUDES = 217;
-    model.vertexCount = (LATITUDES + 1) * LONGITUDES;
-    for (int i = 0; i <= LATITUDES; ++i) {
-        const double theta = M_PI * i / LATITUDES;
-        for (int j = 0; j < LONGITUDES; ++j) {
-            const double phi = 2.0 * M_PI * j / LONGITUDES;
-            model.vertices[i * LONGITUDES + j] = {static_cast<float>(std::sin(theta) * std::cos(phi)),
+    ResizeModel(model, static_cast<std::uint32_t>((latitudes + 1) * longitudes),
+                static_cast<std::uint32_t>(2 * latitudes * longitudes + repeats));
+    for (int i = 0; i <= latitudes; ++i) {
+        const double theta = M_PI * i / latitudes;
+        for (int j = 0; j < longitudes; ++j) {
+            const double phi = 2.0 * M_PI * j / longitudes;
+            model.vertices[i * longitudes + j] = {static_cast<float>(std::sin(theta) * std::cos(phi)),
                                                   static_cast<float>(std::cos(theta)),
                                                   static_cast<float>(std::sin(theta) * std::sin(phi))};
         }
     }
-    int f = 0;
-    for (int i = 0; i < LATITUDES; ++i) {
-        for (int j = 0; j < LONGITUDES; ++j) {
+    std::size_t f = 0;
+    for (int i = 0; i < latitudes; ++i) {
+        for (int j = 0; j < longitudes; ++j) {
             const auto at = [&](int row, int column) {
-                return static_cast<std::uint16_t>(row * LONGITUDES + column % LONGITUDES);
+                return static_cast<std::uint32_t>(row * longitudes + column % longitudes);
             };
             model.faces[f++] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}};
             model.faces[f++] = {{at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
         }
     }
-    model.faces[f] = model.faces[0];
-    model.faceCount = static_cast<std::uint16_t>(f + 1);
+    for (int r = 0; r < repeats; ++r)
+        model.faces[f++] = model.faces[0];
+}
+
+// 151 x 217 quads (65,534 triangles) and one repeated triangle: 65,535 faces, all small at scale 300.
+inline void LoadGridSphere(ModelStore& model)
+{
+    LoadGridSphere(model, 151, 217, 1);
+}
+
+// The larger spheres of the frame benchmarks: 256 x 512 quads (262,144 faces) and 512 x 1024 quads
+// (1,048,576 faces), the faces shrinking with their count.
+inline void LoadGridSphere(ModelStore& model, std::uint32_t faces)
+{
+    if (faces == 262144)
+        LoadGridSphere(model, 256, 512, 0);
+    else if (faces == 1048576)
+        LoadGridSphere(model, 512, 1024, 0);
+    else
+        LoadGridSphere(model);
 }
 
 // The mesh-change sequence without the texture coordinates.

@@ -1,6 +1,7 @@
 // The check both reader fuzz targets run on every input, beyond the sanitizers.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,7 +16,7 @@ namespace quorvex::fuzz {
 inline void CheckFaces(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             if (index >= model.vertexCount)
                 std::abort();
 }
@@ -26,23 +27,24 @@ inline void CheckFaces(const ModelStore& model)
 template <class Read, class Export>
 void ReadExportReadBack(std::span<const std::uint8_t> input, Read read, Export exportBytes, bool exact)
 {
-    // The stores are large: one pair per process, reused as the program reuses its one store.
+    // One pair per process, reused as the program reuses its one store: arrays that grow and keep what
+    // an earlier mesh left past the counts.
     static const std::unique_ptr<ModelStore> model = std::make_unique<ModelStore>();
     static const std::unique_ptr<ModelStore> again = std::make_unique<ModelStore>();
-    read(input, *model);
+    read(input, *model, MAX_VERTICES);
     CheckFaces(*model);
 
-    std::memcpy(model->transformedVertices.data(), model->vertices.data(),
-                model->vertexCount * sizeof(Float3));
+    std::copy_n(model->vertices.begin(), model->vertexCount, model->transformedVertices.begin());
     const auto written = exportBytes(*model);
     const ModelReadResult r =
-        read({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}, *again);
+        read({reinterpret_cast<const std::uint8_t*>(written.data()), written.size()}, *again, MAX_VERTICES);
     if (r.status != ModelReadStatus::Complete || again->vertexCount != model->vertexCount ||
         again->faceCount != model->faceCount)
         std::abort();
-    if (std::memcmp(again->faces.data(), model->faces.data(), model->faceCount * sizeof(Face)) != 0)
+    if (model->faceCount != 0 &&
+        std::memcmp(again->faces.data(), model->faces.data(), model->faceCount * sizeof(Face)) != 0)
         std::abort();
-    if (exact &&
+    if (exact && model->vertexCount != 0 &&
         std::memcmp(again->vertices.data(), model->vertices.data(), model->vertexCount * sizeof(Float3)) != 0)
         std::abort();
 }

@@ -1,4 +1,4 @@
-// The texture-coordinate projections over 65,535 vertices: the grid sphere's, repeated to the store's limit.
+// The texture-coordinate projections over 65,535 vertices: the grid sphere's, repeated.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,9 +15,10 @@ void TexCoordsBench(benchmark::State& state)
     bench::LoadGridSphere(*model);
     bench::PrepareMesh(*model);
     // The sphere has 32,984 vertices; the projections read nothing but positions, so repeats serve.
-    for (std::size_t i = model->vertexCount; i < MAX_VERTICES; ++i)
-        model->vertices[i] = model->vertices[i % model->vertexCount];
-    model->vertexCount = MAX_VERTICES;
+    const std::uint32_t sphere = model->vertexCount;
+    ResizeModel(*model, 65535, model->faceCount);
+    for (std::size_t i = sphere; i < model->vertexCount; ++i)
+        model->vertices[i] = model->vertices[i % sphere];
     const auto projection = static_cast<std::uint8_t>(state.range(0));
     for (auto _ : state) {
         GenerateTexCoords(*model, projection);

@@ -20,23 +20,23 @@
 namespace quorvex {
 namespace {
 
-// 65,535 vertices and faces with screen-like coordinates, as an export of a full mesh would hold.
+// 65,535 vertices and faces with screen-like coordinates, as an export of a full 3DS object would hold.
+constexpr std::uint32_t FULL = 65535;
 const ModelStore& FullMesh()
 {
     static const std::unique_ptr<ModelStore> model = [] {
         auto m = std::make_unique<ModelStore>();
-        m->vertexCount = MAX_VERTICES;
-        m->faceCount = MAX_FACES;
+        ResizeModel(*m, FULL, FULL);
         std::mt19937 rng(1);
         std::uniform_real_distribution<float> x(0.0f, 900.0f), y(0.0f, 600.0f), z(700.0f, 1300.0f);
-        for (std::size_t i = 0; i < MAX_VERTICES; ++i) {
+        for (std::size_t i = 0; i < FULL; ++i) {
             m->transformedVertices[i] = {x(rng), y(rng), z(rng)};
             m->vertices[i] = m->transformedVertices[i];
         }
-        std::uniform_int_distribution<int> index(0, MAX_VERTICES - 1);
-        for (std::size_t j = 0; j < MAX_FACES; ++j)
-            for (std::uint16_t& v : m->faces[j].v)
-                v = static_cast<std::uint16_t>(index(rng));
+        std::uniform_int_distribution<std::uint32_t> index(0, FULL - 1);
+        for (std::size_t j = 0; j < FULL; ++j)
+            for (std::uint32_t& v : m->faces[j].v)
+                v = index(rng);
         return m;
     }();
     return *model;

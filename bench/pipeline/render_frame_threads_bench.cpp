@@ -13,7 +13,7 @@
 namespace quorvex {
 namespace {
 
-enum class Mesh { Emblem, Sphere, Hubble };
+enum class Mesh { Emblem, Sphere, Sphere262144, Sphere1048576, Hubble };
 
 constexpr const char* HUBBLE = "3ds/hubble.3ds"; // in the shared model folder
 
@@ -25,6 +25,12 @@ bool LoadMesh(Mesh mesh, ModelStore& model)
         break;
     case Mesh::Sphere:
         bench::LoadGridSphere(model);
+        break;
+    case Mesh::Sphere262144:
+        bench::LoadGridSphere(model, 262144);
+        break;
+    case Mesh::Sphere1048576:
+        bench::LoadGridSphere(model, 1048576);
         break;
     case Mesh::Hubble:
         if (!bench::LoadSharedModel(HUBBLE, model))
@@ -46,6 +52,7 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     auto buffers = std::make_unique<FrameBuffers>();
     auto renderer = std::make_unique<FrameRenderer>();
     StartFrameRenderer(*renderer, threads);
+    ReserveFrameRenderer(*renderer, *model);
     if (const char* e = std::getenv("BANDROWS"))
         renderer->bandRows = std::atoi(e);
     FrameView view;
@@ -76,16 +83,25 @@ void RenderFrameThreads(benchmark::State& state, RenderMode mode, Mesh mesh, int
     if (std::filesystem::exists(std::filesystem::path(QUORVEX_MODELS_DIR) / HUBBLE))
         meshes.push_back({Mesh::Hubble, "Hubble"});
 #endif
+    const auto add = [](Mesh mesh, const char* meshName, int m, int threads) {
+        const std::string name = std::string("RenderFrameThreads/") + bench::MODE_BENCH_NAMES[m] + meshName +
+                                 "/threads:" + std::to_string(threads);
+        benchmark::RegisterBenchmark(name.c_str(), RenderFrameThreads, static_cast<RenderMode>(m), mesh,
+                                     threads)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    };
     for (const auto& [mesh, meshName] : meshes)
         for (int m = 0; m < RENDER_MODE_COUNT; ++m)
-            for (int threads : counts) {
-                const std::string name = std::string("RenderFrameThreads/") + bench::MODE_BENCH_NAMES[m] +
-                                         meshName + "/threads:" + std::to_string(threads);
-                benchmark::RegisterBenchmark(name.c_str(), RenderFrameThreads, static_cast<RenderMode>(m),
-                                             mesh, threads)
-                    ->UseRealTime()
-                    ->Unit(benchmark::kMicrosecond);
-            }
+            for (int threads : counts)
+                add(mesh, meshName, m, threads);
+    // How the frame grows with the mesh: the larger spheres in the flat, Gouraud, environment, texture and
+    // bump-texture modes, on one thread and on every core.
+    for (const auto& [mesh, meshName] :
+         {std::pair{Mesh::Sphere262144, "Sphere262144"}, std::pair{Mesh::Sphere1048576, "Sphere1048576"}})
+        for (int m : {ModeFlat, ModeGouraud, ModeEnvironment, ModeTexture, ModeBumpTexture})
+            for (int threads : {1, all})
+                add(mesh, meshName, m, threads);
     return true;
 }();
 

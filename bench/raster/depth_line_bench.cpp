@@ -29,7 +29,7 @@ const SphereLines& Lines()
         bench::LoadGridSphere(*model);
         bench::PrepareMesh(*model);
         SphereLines l;
-        const auto corner = [&](std::uint16_t i, auto make) {
+        const auto corner = [&](std::uint32_t i, auto make) {
             const Float3& v = model->vertices[i];
             const Float3& n = model->vertexNormals[i];
             const ScreenPoint p{RoundToInt16(450.0 + 300.0 * v.x), RoundToInt16(300.0 + 300.0 * v.y)};

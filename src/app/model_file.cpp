@@ -39,8 +39,7 @@ FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std
     std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
     if (!reason.empty()) {
         // Nothing of it is shown: a scene waiting for a file stays empty.
-        model.vertexCount = 0;
-        model.faceCount = 0;
+        ResizeModel(model, 0, 0);
         return {false, std::move(reason)};
     }
     note = std::move(read.message);

@@ -31,8 +31,7 @@ namespace {
 
 void ClearMesh(ModelStore& model)
 {
-    model.vertexCount = 0;
-    model.faceCount = 0;
+    ResizeModel(model, 0, 0);
 }
 
 } // namespace
@@ -86,6 +85,8 @@ std::string LoadSceneMesh(Viewer& viewer)
     }
     // Once more after the modeler builders' own sequence; its factor is not kept.
     RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
+    // The frames' scratch for the new mesh, here rather than in the next frame.
+    ReserveFrameRenderer(viewer.renderer, viewer.model);
     return message;
 }
 

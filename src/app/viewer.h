@@ -40,7 +40,7 @@ struct Viewer {
     std::optional<PassStats> stats;    // with --stats: the timings of the passes
 };
 
-// About 14 MB: one per run, on the heap.
+// About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
 std::unique_ptr<Viewer> CreateViewer();
 
 struct StartSettings {

@@ -2,6 +2,7 @@
 #include "model/built_in_meshes.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace quorvex {
@@ -69,20 +70,21 @@ std::size_t LoadEmblemVertices(Float3* vertices)
 
 void LoadEmblemMesh(ModelStore& model)
 {
-    model.faceCount = EMBLEM_FACE_COUNT;
+    ResizeModel(model, EMBLEM_VERTEX_COUNT, EMBLEM_FACE_COUNT);
     for (std::size_t f = 0; f < EMBLEM_FACE_COUNT; ++f)
         std::copy_n(EMBLEM_FACES[f], 3, model.faces[f].v);
-    model.vertexCount = static_cast<std::uint16_t>(LoadEmblemVertices(model.vertices.data()));
+    // The count is the table's up to its end marker, which the size above was taken from.
+    [[maybe_unused]] const std::size_t count = LoadEmblemVertices(model.vertices.data());
+    assert(count == EMBLEM_VERTEX_COUNT);
 }
 
 void LoadTetrahedron(ModelStore& model)
 {
+    ResizeModel(model, 4, 4);
     for (std::size_t i = 0; i < 4; ++i) {
         model.vertices[i] = TETRAHEDRON_VERTICES[i];
         std::copy_n(TETRAHEDRON_FACES[i], 3, model.faces[i].v);
     }
-    model.vertexCount = 4;
-    model.faceCount = 4;
 }
 
 } // namespace quorvex

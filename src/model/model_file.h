@@ -20,10 +20,10 @@ enum ModelFileKind : std::uint8_t {
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes);
 
 enum class ModelReadStatus : std::uint8_t {
-    Complete,        // every record was read
-    Damaged,         // malformed bytes ended the read or lost records; the mesh read so far is kept
-    LimitReached,    // the next object would pass MAX_VERTICES or MAX_FACES; the whole objects before it are
-                     // kept
+    Complete,     // every record was read
+    Damaged,      // malformed bytes ended the read or lost records; the mesh read so far is kept
+    LimitReached, // the next object would pass the limit of vertices or faces; the whole objects before it
+                  // are kept
     FirstObjectOnly, // an ASC file of several objects: the first was read whole, the others are left out
 };
 

@@ -1,19 +1,21 @@
 // The one mesh the system holds: vertices, faces and the arrays derived from them.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "math/geometry.h"
 
 namespace quorvex {
 
-inline constexpr std::size_t MAX_VERTICES = 65535;
-inline constexpr std::size_t MAX_FACES = 65535;
+// The largest mesh the store takes: 2^24 - 1 vertices and as many faces, so that both counts and the
+// render mode fit one 64-bit key, and a float holds every index exactly.
+inline constexpr std::uint32_t MAX_VERTICES = 16777215;
+inline constexpr std::uint32_t MAX_FACES = 16777215;
 
 // Three 0-based indices into the vertices; the stored order is the winding and the corner order.
 struct Face {
-    std::uint16_t v[3] = {0, 0, 0};
+    std::uint32_t v[3] = {0, 0, 0};
 };
 
 // Texel coordinates: u is the column, v the row.
@@ -23,19 +25,34 @@ struct TexCoord {
 };
 
 // Parallel arrays: index i of every per-vertex array belongs to vertices[i], index f of faceNormals
-// to faces[f]. Entries past the counts keep whatever an earlier mesh left; every producer keeps each
-// face index below vertexCount, so no face reaches them. Large (about 4.6 MB): create it once, on the heap.
+// to faces[f]. Every per-vertex array holds at least vertexCount entries and every per-face array at
+// least faceCount (ResizeModel keeps that); entries past the counts keep whatever an earlier mesh left,
+// and every producer keeps each face index below vertexCount, so no face reaches them.
 struct ModelStore {
-    std::uint16_t vertexCount = 0;
-    std::uint16_t faceCount = 0;
-    std::array<Float3, MAX_VERTICES> vertices{};
-    std::array<Face, MAX_FACES> faces{};
-    std::array<Float3, MAX_FACES> faceNormals{};
-    std::array<Float3, MAX_VERTICES> vertexNormals{};
+    std::uint32_t vertexCount = 0;
+    std::uint32_t faceCount = 0;
+    std::vector<Float3> vertices;
+    std::vector<Face> faces;
+    std::vector<Float3> faceNormals;
+    std::vector<Float3> vertexNormals;
     // Screen x, screen y and depth of the last frame: rotated position * scale + (450, 300, 1000).
-    std::array<Float3, MAX_VERTICES> transformedVertices{};
-    std::array<Float3, MAX_VERTICES> transformedNormals{};
-    std::array<TexCoord, MAX_VERTICES> texCoords{};
+    std::vector<Float3> transformedVertices;
+    std::vector<Float3> transformedNormals;
+    std::vector<TexCoord> texCoords;
 };
+
+// Grows an array to at least count entries, the new ones value-initialised; it never shrinks.
+template <class T> void GrowArray(std::vector<T>& array, std::size_t count)
+{
+    if (array.size() < count)
+        array.resize(count);
+}
+
+// Sets the counts to a mesh of vertexCount vertices and faceCount faces (at most MAX_VERTICES and
+// MAX_FACES), growing the arrays to hold them; they never shrink, so a smaller mesh after a larger one
+// allocates nothing. Every producer calls it before it fills the arrays, at load time: it is the only
+// place where the store allocates (std::bad_alloc when the memory cannot be had), and nothing of a
+// frame does. A producer that fills fewer entries than it sized for calls it again with what it filled.
+void ResizeModel(ModelStore& model, std::uint32_t vertexCount, std::uint32_t faceCount);
 
 } // namespace quorvex

@@ -27,10 +27,9 @@ void ComputeVertexNormals(ModelStore& model)
     const std::size_t vertexCount = model.vertexCount;
     Float3* sums = model.vertexNormals.data(); // the sums are built in place, then averaged
     std::fill_n(sums, vertexCount, Float3{});
-    // Counts fit in 16 bits as the scan's counter does: a vertex is named by at most 65535 faces.
-    static_assert(MAX_FACES <= 65535);
-    auto counts = std::make_unique<std::uint16_t[]>(vertexCount);
-    const auto add = [&](std::uint16_t v, const Float3& n) {
+    // A vertex is named by at most MAX_FACES faces, so its count fits 32 bits (and is exact as a float).
+    auto counts = std::make_unique<std::uint32_t[]>(vertexCount);
+    const auto add = [&](std::uint32_t v, const Float3& n) {
         Float3& s = sums[v];
         s = {s.x + n.x, s.y + n.y, s.z + n.z};
         ++counts[v];
@@ -47,7 +46,7 @@ void ComputeVertexNormals(ModelStore& model)
     for (std::size_t v = 0; v < vertexCount; ++v) {
         if (counts[v] == 0)
             continue; // unused vertex: stays (0, 0, 0) rather than 0 / 0
-        const float count = counts[v];
+        const float count = static_cast<float>(counts[v]);
         Float3 mean{sums[v].x / count, sums[v].y / count, sums[v].z / count};
         NormalizeVector(mean);
         sums[v] = mean;

@@ -1,6 +1,7 @@
 // Reader of binary 3DS files: a bounded walk over the main, editor, object and mesh chunks.
 #include "model/read_3ds.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -49,10 +50,18 @@ struct Walk {
     const std::uint8_t* fileStart;
     const std::uint8_t* fileEnd;
     ModelStore& model;
-    ReadNotes notes;
+    std::uint32_t limit; // of the merged mesh's vertices and of its faces
+    // The first of the two walks only adds up the lists' counts, each cut to the records its chunk holds,
+    // so that the second, which reads them, can size the store once: never for more than the file's bytes
+    // could fill, since the lists lie in separate chunks.
+    bool counting = false;
+    std::uint64_t vertexTotal = 0, faceTotal = 0;
+    ReadNotes notes{};
     bool inMainChunk = false;       // the file is 3DS and its main chunk was entered
     std::uint32_t wholeObjects = 0; // mesh objects read without a fault inside them
     std::uint32_t partObjects = 0;  // mesh objects that gave what they held before a fault
+    std::uint32_t vertices = 0;     // of the merged mesh so far
+    std::uint32_t faces = 0;
 
     // A fault at a byte of the file; the text names the offset so that the file can be inspected.
     void Fault(const std::uint8_t* at, std::string_view text)
@@ -66,11 +75,11 @@ struct Walk {
     bool LimitReached()
     {
         std::string text = "the mesh would pass ";
-        AppendNumber(text, MAX_VERTICES) += " vertices or faces at mesh object ";
+        AppendNumber(text, limit) += " vertices or faces at mesh object ";
         AppendNumber(text, wholeObjects + partObjects + 1) += "; kept the ";
         AppendNumber(text, wholeObjects + partObjects) += " before it (";
-        AppendNumber(text, model.vertexCount) += " vertices, ";
-        AppendNumber(text, model.faceCount) += " faces)";
+        AppendNumber(text, vertices) += " vertices, ";
+        AppendNumber(text, faces) += " faces); left out it and every mesh object after it";
         notes.Fault(text);
         notes.limitReached = true;
         return false;
@@ -201,7 +210,8 @@ std::uint32_t CopyVertices(Cursor& list, std::uint16_t count, Float3* vertices)
     return nonFinite;
 }
 
-// Appends the first triangle mesh of one object. False when the walk must stop.
+// Appends the first triangle mesh of one object (or, counting, adds up its lists). False when the walk
+// must stop.
 bool ReadObject(Chunk& object, Walk& walk)
 {
     ModelStore& model = walk.model;
@@ -221,17 +231,22 @@ bool ReadObject(Chunk& object, Walk& walk)
 
     // A face list without a vertex list names no vertex: its faces are all dropped, and counted.
     const std::uint16_t vertexCount = lists.hasVertices ? ReadRecordCount(lists.vertices, 12, walk) : 0;
-    if (model.vertexCount + std::size_t{vertexCount} > MAX_VERTICES)
+    if (walk.counting) {
+        walk.vertexTotal += vertexCount;
+        walk.faceTotal += lists.hasFaces ? ReadRecordCount(lists.faces, 8, walk) : 0;
+        return true;
+    }
+    if (walk.vertices + std::uint64_t{vertexCount} > walk.limit)
         return walk.LimitReached();
-    Float3* vertices = model.vertices.data() + model.vertexCount;
+    Float3* vertices = model.vertices.data() + walk.vertices;
     walk.notes.nonFiniteCoordinates += CopyVertices(lists.vertices.body, vertexCount, vertices);
 
     std::size_t kept = 0;
     if (lists.hasFaces) {
         Chunk& list = lists.faces;
         const std::uint16_t faceCount = ReadRecordCount(list, 8, walk);
-        const std::size_t room = MAX_FACES - model.faceCount;
-        Face* faces = model.faces.data() + model.faceCount;
+        const std::size_t room = walk.limit - walk.faces;
+        Face* faces = model.faces.data() + walk.faces;
         for (std::uint16_t j = 0; j < faceCount; ++j) {
             std::uint16_t a = 0, b = 0, c = 0, flags = 0; // the count was cut to the records present
             ReadU16(list.body, a);
@@ -244,14 +259,13 @@ bool ReadObject(Chunk& object, Walk& walk)
             }
             if (kept == room)
                 return walk.LimitReached(); // nothing of this object is counted
-            // base + index < MAX_VERTICES, checked above, so the sums fit 16 bits
-            const auto base = model.vertexCount;
-            faces[kept++] = {{static_cast<std::uint16_t>(a + base), static_cast<std::uint16_t>(b + base),
-                              static_cast<std::uint16_t>(c + base)}};
+            // base + index < limit <= MAX_VERTICES, checked above: the sums fit 32 bits
+            const std::uint32_t base = walk.vertices;
+            faces[kept++] = {{a + base, b + base, c + base}};
         }
     }
-    model.vertexCount = static_cast<std::uint16_t>(model.vertexCount + vertexCount);
-    model.faceCount = static_cast<std::uint16_t>(model.faceCount + kept);
+    walk.vertices += vertexCount;
+    walk.faces += static_cast<std::uint32_t>(kept);
     ++(object.cut || walk.notes.faults != faultsBefore ? walk.partObjects : walk.wholeObjects);
     return true;
 }
@@ -292,18 +306,24 @@ void AppendKept(Walk& walk)
     AppendCount(text += "; kept ", walk.wholeObjects, "whole mesh object", "whole mesh objects");
     if (walk.partObjects != 0)
         AppendNumber(text += " and part of ", walk.partObjects) += " more";
-    AppendCount(text += " (", walk.model.vertexCount, "vertex", "vertices");
-    AppendCount(text += ", ", walk.model.faceCount, "face", "faces") += ")";
+    AppendCount(text += " (", walk.vertices, "vertex", "vertices");
+    AppendCount(text += ", ", walk.faces, "face", "faces") += ")";
 }
 
 } // namespace
 
-ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model)
+ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model, std::uint32_t limit)
 {
-    model.vertexCount = 0;
-    model.faceCount = 0;
-    Walk walk{bytes.data(), bytes.data() + bytes.size(), model, {}};
-    WalkFile(walk, {walk.fileStart, walk.fileEnd});
+    assert(limit <= MAX_VERTICES && limit <= MAX_FACES);
+    const Cursor file{bytes.data(), bytes.data() + bytes.size()};
+    Walk count{file.at, file.end, model, limit};
+    count.counting = true;
+    WalkFile(count, file);
+    ResizeModel(model, static_cast<std::uint32_t>(std::min<std::uint64_t>(count.vertexTotal, limit)),
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(count.faceTotal, limit)));
+    Walk walk{file.at, file.end, model, limit};
+    WalkFile(walk, file);
+    ResizeModel(model, walk.vertices, walk.faces);
     AppendKept(walk);
     return FinishRead(std::move(walk.notes));
 }

@@ -27,8 +27,12 @@ inline constexpr std::uint16_t CHUNK_FACES = 0x4120;
 // - A count larger than its chunk holds is cut to the records present (Damaged).
 // - A NaN or infinite coordinate is stored as 0 (Damaged, counted in nonFiniteCoordinates).
 // - A face with an index at or past its own object's vertex count is dropped (counted in droppedFaces).
-// - The object that would take the mesh past MAX_VERTICES or MAX_FACES, and all after it, are left
-//   out (LimitReached).
-ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model);
+// - Each object holds at most 65,535 vertices and faces (16-bit counts); their indices are offset by the
+//   vertices of earlier objects in 32 bits.
+// - The object that would take the mesh past limit vertices or faces, and all after it, are left out
+//   (LimitReached).
+// The store is sized once, for the records the file's lists hold.
+ModelReadResult Read3dsModel(std::span<const std::uint8_t> bytes, ModelStore& model,
+                             std::uint32_t limit = MAX_VERTICES);
 
 } // namespace quorvex

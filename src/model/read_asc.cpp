@@ -1,6 +1,8 @@
 // Reader of ASC text files: a keyword scanner bounded by the end of the bytes.
 #include "model/read_asc.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -125,7 +127,14 @@ std::size_t ReadVertex(const Scan& scan, std::size_t from, Float3& v, ReadNotes&
     return p;
 }
 
-void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
+// The fewest bytes a record takes: "Vert", then each axis letter and a number of one byte ("VertX0Y0Z0");
+// "Face", its number, and three indices, each with the two bytes the scan skips before the next
+// ("Face0 0  0  0"). No record starts inside the one before it, so a count past what the bytes left
+// could hold has records missing, and the store is never sized for more.
+constexpr std::size_t MIN_VERTEX_RECORD = 10;
+constexpr std::size_t MIN_FACE_RECORD = 13;
+
+void ReadMesh(const Scan& scan, ModelStore& model, std::uint32_t limit, ReadNotes& notes)
 {
     // Counts header: "Vertices", the vertex count, "Face", the face count.
     std::size_t p = scan.Find("Vertices", 0);
@@ -147,28 +156,36 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         notes.Fault("no face count after \"Face\"");
         return;
     }
-    if (vertexTotal > MAX_VERTICES || faceTotal > MAX_FACES) {
+    if (vertexTotal > limit || faceTotal > limit) {
         std::string text = "the object's ";
         AppendNumber(text, vertexTotal) += " vertices and ";
         AppendNumber(text, faceTotal) += " faces pass the limit of ";
-        AppendNumber(text, MAX_VERTICES) += " each; nothing read";
+        AppendNumber(text, limit) += " each; nothing read";
         notes.Fault(text);
         notes.limitReached = true;
         return;
     }
 
+    const std::size_t rest = scan.text.size() - (last + 1);
+    const auto room = [rest](std::uint32_t count, std::size_t recordBytes) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(count, rest / recordBytes));
+    };
+    const std::uint32_t vertexRoom = room(vertexTotal, MIN_VERTEX_RECORD);
+    const std::uint32_t faceRoom = room(faceTotal, MIN_FACE_RECORD);
+    ResizeModel(model, vertexRoom, faceRoom);
+    ResizeModel(model, 0, 0);        // the counts follow the records read
     p = scan.Find("Vert", last + 1); // the vertex-list marker
     if (p == NOT_FOUND) {
         notes.Fault("no vertex list after the counts");
         return;
     }
     std::uint32_t i = 0;
-    for (; i < vertexTotal; ++i) {
+    for (; i < vertexRoom; ++i) {
         p = ReadVertex(scan, p + (i == 0 ? 2 : 1), model.vertices[i], notes);
         if (p == NOT_FOUND)
             break;
     }
-    model.vertexCount = static_cast<std::uint16_t>(i);
+    ResizeModel(model, i, 0);
     if (i < vertexTotal) {
         std::string text = "vertex list ends after ";
         AppendNumber(text, i) += " of ";
@@ -180,7 +197,7 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
     p = scan.Find("Face", p + 1); // the face-list marker
     std::uint32_t stored = 0, j = 0;
     for (; p != NOT_FOUND && j < faceTotal; ++j) {
-        p = scan.Find("Face", p + 1);
+        p = j < faceRoom ? scan.Find("Face", p + 1) : NOT_FOUND;
         std::size_t from = NOT_FOUND;
         if (p != NOT_FOUND) {
             const std::size_t number = scan.FindDigit(p + 1); // the face's own number, ignored
@@ -208,9 +225,9 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
         }
         Face& f = model.faces[stored++];
         for (int k = 0; k < 3; ++k)
-            f.v[k] = static_cast<std::uint16_t>(index[k]);
+            f.v[k] = index[k];
     }
-    model.faceCount = static_cast<std::uint16_t>(stored);
+    ResizeModel(model, i, stored);
     if (p == NOT_FOUND && j < faceTotal) {
         std::string text = "face list ends after ";
         AppendNumber(text, j) += " of ";
@@ -228,13 +245,13 @@ void ReadMesh(const Scan& scan, ModelStore& model, ReadNotes& notes)
 
 } // namespace
 
-ModelReadResult ReadAscModel(std::span<const std::uint8_t> bytes, ModelStore& model)
+ModelReadResult ReadAscModel(std::span<const std::uint8_t> bytes, ModelStore& model, std::uint32_t limit)
 {
-    model.vertexCount = 0;
-    model.faceCount = 0;
+    assert(limit <= MAX_VERTICES && limit <= MAX_FACES);
+    ResizeModel(model, 0, 0);
     ReadNotes notes;
     const Scan scan{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}};
-    ReadMesh(scan, model, notes);
+    ReadMesh(scan, model, limit, notes);
     return FinishRead(std::move(notes));
 }
 

@@ -95,6 +95,7 @@ float BuildLatheBodies(const ModelerState& modeler, const LatheBodyPlaces& place
     Matrix3 steps[LATHE_STEPS];
     for (int k = 0; k < LATHE_STEPS; ++k)
         steps[k] = LatheStepMatrix(axis, LatheStepTurn(k));
+    ResizeModel(model, LATHE_VERTEX_COUNT, LATHE_FACE_COUNT);
 
     for (int s = 0; s < LATHE_BODY_COUNT; ++s) {
         Float3* body = model.vertices.data() + LATHE_BODY_VERTICES * s;
@@ -112,8 +113,6 @@ float BuildLatheBodies(const ModelerState& modeler, const LatheBodyPlaces& place
             body[i] = {body[i].x + offset.x, body[i].y + offset.y, body[i].z + offset.z};
     }
     AppendLatheFaces(model.faces.data());
-    model.faceCount = LATHE_FACE_COUNT;
-    model.vertexCount = LATHE_VERTEX_COUNT;
     return RunMeshChangeSequence(model, texCoordProjection);
 }
 

@@ -42,10 +42,10 @@ inline Matrix3 LatheStepMatrix(const Float3& axis, StepTurn turn)
     return AxisRotationMatrix(axis, turn.sn, turn.c);
 }
 
-// A face of three vertex indices below 65536, for the builders' fixed index patterns.
+// A face of three vertex indices, none negative, for the builders' fixed index patterns.
 inline Face MeshFace(int a, int b, int c)
 {
-    return {{static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)}};
+    return {{static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)}};
 }
 
 // Per lathe body three angles in angle units and an x, y, z position in the profile's units.

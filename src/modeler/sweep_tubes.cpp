@@ -69,6 +69,9 @@ void BuildSweepTubes(const ModelerState& modeler, std::uint8_t texCoordProjectio
     StepTurn turns[TUBE_RING_VERTICES + 1];
     for (int k = 1; k <= TUBE_RING_VERTICES; ++k)
         turns[k] = LatheStepTurn(k);
+    // The vertices between one body's last ring and the next body's first are in no face and keep what
+    // an earlier mesh left there.
+    ResizeModel(model, TUBE_VERTEX_COUNT, TUBE_FACE_COUNT);
     for (int s = 0; s < PROFILE_SEGMENT_COUNT; ++s)
         for (int j = 0; j < RingsOfBody(s); ++j) {
             const int i = SEGMENT_SAMPLES * s + j;
@@ -76,8 +79,6 @@ void BuildSweepTubes(const ModelerState& modeler, std::uint8_t texCoordProjectio
                       model.vertices.data() + 256 * s + TUBE_RING_VERTICES * j);
         }
     AppendTubeFaces(model.faces.data());
-    model.faceCount = TUBE_FACE_COUNT;
-    model.vertexCount = TUBE_VERTEX_COUNT;
     RunMeshChangeSequence(model, texCoordProjection);
 }
 

@@ -7,8 +7,16 @@
 #include "maps/light_map.h"
 #include "math/geometry.h"
 #include "math/rounding.h"
+#include "raster/screen_point.h"
 
 namespace quorvex {
+
+// A projected vertex's screen point: x and y rounded to the nearest integer, ties to even; outside the
+// 16-bit range -32768.
+inline ScreenPoint ToScreenPoint(const Float3& projected)
+{
+    return {RoundToInt16(projected.x), RoundToInt16(projected.y)};
+}
 
 // 255 n + 255 per axis, formed in double and rounded once (ties to even): 0..510 for unit normals;
 // outside the 16-bit range (and NaN) -32768. Single precision would round 255 n first and then the sum,

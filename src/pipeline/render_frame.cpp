@@ -1,36 +1,24 @@
-// One frame: background, depth clear, rotation and projection, then every face to its mode's rasterizer.
+// One frame: its clears, the rotation and projection, then the faces by their mode's passes, in row bands
+// on the worker pool.
 #include "pipeline/render_frame.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cwchar>
 #include <limits>
 #include <span>
-#include <type_traits>
 
 #include "math/rounding.h"
 #include "pipeline/corner_values.h"
-#include "raster/depth_line.h"
+#include "pipeline/frame_clears.h"
+#include "pipeline/mode_passes.h"
 #include "raster/draw_line.h"
 #include "raster/screen_point.h"
-#include "raster/triangle_kernels.h"
 
 namespace quorvex {
 
 namespace {
-
-DrawTarget FrameTarget(FrameBuffers& buffers)
-{
-    return {buffers.pixels.data(), FRAME_WIDTH, FRAME_HEIGHT};
-}
-
-ScreenPoint ToScreenPoint(const Float3& projected)
-{
-    return {RoundToInt16(projected.x), RoundToInt16(projected.y)};
-}
 
 void ProjectVertices(ModelStore& model, float scale, std::size_t first, std::size_t end)
 {
@@ -56,559 +44,9 @@ void ShiftSelectedBody(ModelStore& model, const FrameView& view, std::size_t fir
     }
 }
 
-// A band tests faces a group at a time: few writes per frame (each band reads them all, and a line that
-// every core has read is slow to write again), and stored order keeps a group's faces close together.
-inline constexpr std::size_t FACE_GROUP = 16;
-struct GroupRows {
-    std::int16_t first = 0;
-    std::int16_t last = 0;
-};
-
-// Corner values per vertex, formed once per frame before the faces that share them are drawn. The
-// corner half of a mode writes it; the face half, which may run on several bands at once, only reads it.
-struct CornerScratch {
-    std::array<ScreenPoint, MAX_VERTICES> points; // every mode: the frame forms them with the projection
-    // The first and last row the corners of each group of FACE_GROUP faces reach, in stored order (every
-    // rasterizer draws only between them); formed only when the frame has more than one band.
-    std::array<GroupRows, MAX_FACES / FACE_GROUP + 1> groupRows;
-    std::array<std::uint32_t, MAX_FACES> faceColours{}; // the flat modes' face colours, top byte set
-    std::array<std::uint32_t, MAX_VERTICES> cornerColours{}; // the Gouraud modes' sphere-map texels
-    std::array<FlatTriangle::Vertex, MAX_VERTICES> flat;
-    std::array<GouraudTriangle::Vertex, MAX_VERTICES> gouraud;
-    // modes 3, 5, 11 and 12: the triangles' and the lines' corners are the same records
-    std::array<TexturedTriangle::Vertex, MAX_VERTICES> textured;
-    static_assert(std::is_same_v<TexturedTriangle::Vertex, TexturedLineEnd>);
-    std::array<GouraudTexturedTriangle::Vertex, MAX_VERTICES> gouraudTextured;
-    std::array<FlatFloatDepthTriangle::Vertex, MAX_VERTICES> flatFloatDepth;
-    std::array<BumpTriangle::Vertex, MAX_VERTICES> bump; // also the double-textured corners
-    std::array<BumpTexturedTriangle::Vertex, MAX_VERTICES> bumpTextured;
-};
-
-CornerScratch& Scratch()
-{
-    static CornerScratch scratch; // about 5.8 MB, so not on the stack
-    return scratch;
-}
-
-// A render mode in two halves, so that a frame can be split up: the corner values of vertices
-// [first, end), then the faces in stored order on the rows of one band.
-using CornerPass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
-                            std::size_t end);
-using FacePass = void (*)(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange);
-// Values per face, formed once per frame for the faces [first, end) after every corner is formed.
-using FaceValuePass = void (*)(const ModelStore&, const MapSet&, CornerScratch&, std::size_t first,
-                               std::size_t end);
-// Widens the spans of the rows to hold every pixel the face pass may have written (the spans start empty).
-using SpanPass = void (*)(const ModelStore&, const CornerScratch&, RowSpans&);
-struct ModePasses {
-    CornerPass corners = nullptr;
-    FacePass faces = nullptr;
-    SpanPass pixelSpans = nullptr; // none: the next clear takes the corners' whole box
-    FaceValuePass faceValues = nullptr;
-    bool writesDepth = true; // false: the depth buffer keeps its clear, and the next frame need not clear it
-};
-
-// The face a frame pass prefetches for while it draws an earlier one: the cells of a small face are
-// mostly cache misses, and the set-up of the faces between hides them.
-inline constexpr std::size_t PREFETCH_AHEAD = 8;
-
-// The depth and pixel cells at a face's corners, brought towards the cache before the face is drawn.
-void PrefetchCorners(const CornerScratch& scratch, const FrameBuffers& buffers, const Face& face)
-{
-    for (std::uint16_t index : face.v) {
-        const ScreenPoint p = scratch.points[index];
-        const std::int32_t cell = std::clamp<std::int32_t>(p.y, 0, FRAME_HEIGHT - 1) * FRAME_WIDTH +
-                                  std::clamp<std::int32_t>(p.x, 0, FRAME_WIDTH - 1);
-        __builtin_prefetch(buffers.depth.data() + cell, 1);
-        __builtin_prefetch(buffers.pixels.data() + cell, 1);
-    }
-}
-
-// Calls draw(face) for the faces, in stored order, whose corners reach the rows of the band, and, given
-// the buffers, prefetches a few faces ahead their corner cells. A band of the whole frame takes every face
-// untested (the group rows are formed only when there are several bands).
-template <class Draw>
-void ForEachFace(const ModelStore& model, const CornerScratch& scratch, const FrameBuffers* buffers,
-                 RowRange rows, Draw&& draw)
-{
-    const std::size_t count = model.faceCount;
-    const auto drawFace = [&](std::size_t f) {
-        if (buffers != nullptr && f + PREFETCH_AHEAD < count) {
-            PrefetchCorners(scratch, *buffers, model.faces[f + PREFETCH_AHEAD]);
-        }
-        draw(model.faces[f]);
-    };
-    if (rows.first <= 0 && rows.end >= FRAME_HEIGHT) {
-        for (std::size_t f = 0; f < count; ++f)
-            drawFace(f);
-        return;
-    }
-    const auto reaches = [&](std::int32_t first, std::int32_t last) {
-        return first < rows.end && last >= rows.first;
-    };
-    for (std::size_t group = 0; group * FACE_GROUP < count; ++group) {
-        const GroupRows g = scratch.groupRows[group];
-        if (!reaches(g.first, g.last))
-            continue;
-        const std::size_t end = std::min(count, (group + 1) * FACE_GROUP);
-        if (g.first >= rows.first && g.last < rows.end) {
-            for (std::size_t f = group * FACE_GROUP; f < end; ++f)
-                drawFace(f); // the whole group lies in the band
-            continue;
-        }
-        for (std::size_t f = group * FACE_GROUP; f < end; ++f) {
-            const Face& face = model.faces[f];
-            const std::int16_t y0 = scratch.points[face.v[0]].y;
-            const std::int16_t y1 = scratch.points[face.v[1]].y;
-            const std::int16_t y2 = scratch.points[face.v[2]].y;
-            if (reaches(std::min({y0, y1, y2}), std::max({y0, y1, y2})))
-                drawFace(f);
-        }
-    }
-}
-
-// The same without prefetching, for passes whose reads the prefetch would not cover.
-template <class Draw>
-void ForEachFace(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
-{
-    ForEachFace(model, scratch, nullptr, rows, draw);
-}
-
-// Row y's span widened to columns x0 .. x1 - 1.
-void Widen(RowSpans& spans, std::int32_t y, std::int32_t x0, std::int32_t x1)
-{
-    RowSpan& s = spans[y];
-    s.x0 = static_cast<std::int16_t>(std::min<std::int32_t>(s.x0, x0));
-    s.x1 = static_cast<std::int16_t>(std::max<std::int32_t>(s.x1, x1));
-}
-
-// Calls plot(p) for the nodes of the faces that reach the band: each corner inside the frame but off its
-// first row and column, up to the first corner that fails.
-template <class Plot>
-void ForEachNode(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Plot&& plot)
-{
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
-        for (std::uint16_t index : face.v) {
-            const ScreenPoint p = scratch.points[index];
-            if (!(p.x > 0 && p.x < FRAME_WIDTH && p.y > 0 && p.y < FRAME_HEIGHT))
-                break;
-            plot(p);
-        }
-    });
-}
-
-// Each node becomes a white pixel. A band plots only its own rows, but any corner in the frame passes.
-void NodeFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
-               RowRange rows)
-{
-    ForEachNode(model, scratch, rows, [&](ScreenPoint p) {
-        if (p.y >= rows.first && p.y < rows.end)
-            buffers.pixels[p.y * FRAME_WIDTH + p.x] = 0xFFFFFFFFu;
-    });
-}
-
-void NodeSpans(const ModelStore& model, const CornerScratch& scratch, RowSpans& spans)
-{
-    ForEachNode(model, scratch, {}, [&](ScreenPoint p) { Widen(spans, p.y, p.x, p.x + 1); });
-}
-
-void FlatCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                 std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        scratch.flat[i] = {ToScreenPoint(p), {RoundToInt16(p.z)}};
-    }
-}
-
-// Replaces each of the elements by the sphere-map texel there, with `set` or-ed in. The map is larger than
-// the second-level cache: in a loop of their own the reads overlap, where one among a vertex's or a face's
-// other work stalls that work until it arrives.
-void ReadSphereMap(const MapSet& maps, std::uint32_t* elements, std::size_t count, std::uint32_t set)
-{
-    const std::uint32_t* texels = maps.sphereLightMap.texels.data();
-    for (std::size_t i = 0; i < count; ++i)
-        elements[i] = texels[elements[i]] | set;
-}
-
-// The sphere-map texels at the rotated normals of vertices first .. end - 1, into scratch.cornerColours.
-void CornerColours(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
-                   std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i)
-        scratch.cornerColours[i] =
-            static_cast<std::uint32_t>(LightMapElement(LightMapCoordOf(model.transformedNormals[i])));
-    ReadSphereMap(maps, scratch.cornerColours.data() + first, end - first, 0);
-}
-
-// Flat faces: one colour each, from the plain mean of the corners' rotated normals (not normalised again,
-// so differing normals read nearer the map's centre). Formed once per face and frame, in a loop of their
-// own whose light-map reads overlap, rather than in the bands' face loops.
-void FlatFaceColours(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
-                     std::size_t end)
-{
-    for (std::size_t f = first; f < end; ++f) {
-        const auto [i0, i1, i2] = model.faces[f].v;
-        const LightMapCoord l = MeanLightMapCoord(model.transformedNormals[i0], model.transformedNormals[i1],
-                                                  model.transformedNormals[i2]);
-        scratch.faceColours[f] = static_cast<std::uint32_t>(LightMapElement(l));
-    }
-    ReadSphereMap(maps, scratch.faceColours.data() + first, end - first, 0xFF000000u);
-}
-
-// Flat faces: corner points and depths, and the face's colour.
-template <class Vertex, class Fill>
-void DrawFlatFaces(const ModelStore& model, const CornerScratch& scratch,
-                   const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, FrameBuffers& buffers,
-                   RowRange rows)
-{
-    const Face* first = model.faces.data();
-    ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
-        const auto [i0, i1, i2] = face.v;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, {scratch.faceColours[&face - first]}, rows);
-    });
-}
-
-void FlatFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
-               RowRange rows)
-{
-    DrawFlatFaces(model, scratch, scratch.flat, ActiveKernels().flat, buffers, rows);
-}
-
-// Every face with its corners' values as formed, and the same constants.
-template <class Vertex, class Fill, class Constants>
-void DrawFaces(const ModelStore& model, const CornerScratch& scratch,
-               const std::array<Vertex, MAX_VERTICES>& corners, Fill fill, const Constants& k,
-               FrameBuffers& buffers, RowRange rows)
-{
-    ForEachFace(model, scratch, &buffers, rows, [&](const Face& face) {
-        const auto [i0, i1, i2] = face.v;
-        fill(buffers, {{corners[i0], corners[i1], corners[i2]}}, k, rows);
-    });
-}
-
-std::int16_t Channel(std::uint32_t texel, int shift)
-{
-    return static_cast<std::int16_t>(texel >> shift & 0xFF);
-}
-
-void GouraudCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch, std::size_t first,
-                    std::size_t end)
-{
-    CornerColours(model, maps, scratch, first, end);
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const std::uint32_t texel = scratch.cornerColours[i];
-        scratch.gouraud[i] = MakeGouraudVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
-                                               Channel(texel, 8), Channel(texel, 0));
-    }
-}
-
-void GouraudFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch, FrameBuffers& buffers,
-                  RowRange rows)
-{
-    DrawFaces(model, scratch, scratch.gouraud, ActiveKernels().gouraud, GouraudFill::Constants{}, buffers,
-              rows);
-}
-
-// Environment corners, of the triangles and the lines: the light-map coordinate of the rotated normal as
-// the texture coordinate. A bad file's normal (NaN or long) gives a coordinate outside the map, and the
-// filler skips its faces.
-void EnvironmentCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                        std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), l.u, l.v);
-    }
-}
-
-void EnvironmentFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                      FrameBuffers& buffers, RowRange rows)
-{
-    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
-              TexturedFill::Constants{maps.spotLightMap.texels.data()}, buffers, rows);
-}
-
-// Texture corners, of the triangles and the lines: the vertex's stored texture coordinate.
-void TextureCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                    std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const TexCoord t = model.texCoords[i];
-        scratch.textured[i] = MakeTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v);
-    }
-}
-
-void TextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                  FrameBuffers& buffers, RowRange rows)
-{
-    DrawFaces(model, scratch, scratch.textured, ActiveKernels().textured,
-              TexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
-}
-
-// Gouraud-textured corners: the Gouraud colour and the stored texture coordinate.
-void GouraudTextureCorners(const ModelStore& model, const MapSet& maps, CornerScratch& scratch,
-                           std::size_t first, std::size_t end)
-{
-    CornerColours(model, maps, scratch, first, end);
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const std::uint32_t texel = scratch.cornerColours[i];
-        const TexCoord t = model.texCoords[i];
-        scratch.gouraudTextured[i] =
-            MakeGouraudTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), Channel(texel, 16),
-                                      Channel(texel, 8), Channel(texel, 0), t.u, t.v);
-    }
-}
-
-void GouraudTextureFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                         FrameBuffers& buffers, RowRange rows)
-{
-    DrawFaces(model, scratch, scratch.gouraudTextured, ActiveKernels().gouraudTextured,
-              GouraudTexturedFill::Constants{maps.texture.texels.data()}, buffers, rows);
-}
-
-// Float-depth corners: the projected depth as it is, unrounded.
-void FlatFloatDepthCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                           std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        scratch.flatFloatDepth[i] = {ToScreenPoint(p), {p.z}};
-    }
-}
-
-void FlatFloatDepthFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                         FrameBuffers& buffers, RowRange rows)
-{
-    DrawFlatFaces(model, scratch, scratch.flatFloatDepth, ActiveKernels().flatFloatDepth, buffers, rows);
-}
-
-// Bump and double-textured corners: the rounded depth, the stored texture coordinate and the light-map
-// coordinate of the rotated normal, unclamped: the fillers' reads wrap or turn black, never leave a map.
-void BumpCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                 std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const TexCoord t = model.texCoords[i];
-        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.bump[i] = MakeBumpVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v);
-    }
-}
-
-void BumpFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-               FrameBuffers& buffers, RowRange rows)
-{
-    const BumpMaps bump{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()};
-    DrawFaces(model, scratch, scratch.bump, ActiveKernels().bump, bump, buffers, rows);
-}
-
-void DoubleTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                         FrameBuffers& buffers, RowRange rows)
-{
-    const DoubleTexturedMaps textured{maps.texture.texels.data(), maps.spotLightMap.texels.data()};
-    DrawFaces(model, scratch, scratch.bump, ActiveKernels().doubleTextured, textured, buffers, rows);
-}
-
-// The stored texture coordinate twice: once for the height map, once for the texture.
-void BumpTexturedCorners(const ModelStore& model, const MapSet&, CornerScratch& scratch, std::size_t first,
-                         std::size_t end)
-{
-    for (std::size_t i = first; i < end; ++i) {
-        const Float3& p = model.transformedVertices[i];
-        const TexCoord t = model.texCoords[i];
-        const LightMapCoord l = LightMapCoordOf(model.transformedNormals[i]);
-        scratch.bumpTextured[i] =
-            MakeBumpTexturedVertex(ToScreenPoint(p), RoundToInt16(p.z), t.u, t.v, l.u, l.v, t.u, t.v);
-    }
-}
-
-void BumpTexturedFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                       FrameBuffers& buffers, RowRange rows)
-{
-    const BumpTexturedMaps textured{{maps.heightMap.heights.data(), maps.spotLightMap.texels.data()},
-                                    maps.texture.texels.data()};
-    DrawFaces(model, scratch, scratch.bumpTextured, ActiveKernels().bumpTextured, textured, buffers, rows);
-}
-
-// One line per face, corner 0 to corner 1, handed over as the records of corner 1 and corner 0; the
-// corners are those of the Gouraud triangles.
-void GouraudLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                      FrameBuffers& buffers, RowRange rows)
-{
-    const auto& corners = scratch.gouraud;
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
-        DrawGouraudLine(buffers, corners[face.v[1]], corners[face.v[0]], rows);
-    });
-}
-
-void TexturedLinesOn(const std::uint32_t* map, const ModelStore& model, const CornerScratch& scratch,
-                     FrameBuffers& buffers, RowRange rows)
-{
-    const auto& corners = scratch.textured;
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
-        DrawTexturedLine(buffers, corners[face.v[1]], corners[face.v[0]], map, rows);
-    });
-}
-
-void EnvironmentLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                          FrameBuffers& buffers, RowRange rows)
-{
-    TexturedLinesOn(maps.spotLightMap.texels.data(), model, scratch, buffers, rows);
-}
-
-void TexturedLineFaces(const ModelStore& model, const MapSet& maps, const CornerScratch& scratch,
-                       FrameBuffers& buffers, RowRange rows)
-{
-    TexturedLinesOn(maps.texture.texels.data(), model, scratch, buffers, rows);
-}
-
-bool InsideFrame(const ScreenPoint& p)
-{
-    return p.x >= 0 && p.x < FRAME_WIDTH && p.y >= 0 && p.y < FRAME_HEIGHT;
-}
-
-// Calls draw(p0, p1) for the first edge of every face that reaches the band whose two ends are both
-// inside the frame.
-template <class Draw>
-void ForEachSimpleLine(const ModelStore& model, const CornerScratch& scratch, RowRange rows, Draw&& draw)
-{
-    ForEachFace(model, scratch, rows, [&](const Face& face) {
-        const ScreenPoint p0 = scratch.points[face.v[0]];
-        const ScreenPoint p1 = scratch.points[face.v[1]];
-        if (InsideFrame(p0) && InsideFrame(p1))
-            draw(p0, p1);
-    });
-}
-
-void SimpleLineFaces(const ModelStore& model, const MapSet&, const CornerScratch& scratch,
-                     FrameBuffers& buffers, RowRange rows)
-{
-    const DrawTarget target = FrameTarget(buffers);
-    ForEachSimpleLine(model, scratch, rows, [&](ScreenPoint p0, ScreenPoint p1) {
-        DrawLine(target, p0.x, p0.y, p1.x, p1.y, rows);
-    });
-}
-
-// A line's pixels lie on its rows between its ends' columns, both ends included.
-void SimpleLineSpans(const ModelStore& model, const CornerScratch& scratch, RowSpans& spans)
-{
-    ForEachSimpleLine(model, scratch, {}, [&](ScreenPoint p0, ScreenPoint p1) {
-        const std::int32_t x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x) + 1;
-        for (std::int32_t y = std::min(p0.y, p1.y); y <= std::max(p0.y, p1.y); ++y)
-            Widen(spans, y, x0, x1);
-    });
-}
-
-void NoCorners(const ModelStore&, const MapSet&, CornerScratch&, std::size_t, std::size_t) {}
-void NoFaces(const ModelStore&, const MapSet&, const CornerScratch&, FrameBuffers&, RowRange) {}
-
-// The one place where the mode picks its passes; no loop branches on the mode inside.
-ModePasses PassesFor(RenderMode mode)
-{
-    switch (mode) {
-    case ModeNodes:
-        return {.corners = NoCorners, .faces = NodeFaces, .pixelSpans = NodeSpans, .writesDepth = false};
-    case ModeFlat:
-        return {.corners = FlatCorners, .faces = FlatFaces, .faceValues = FlatFaceColours};
-    case ModeGouraud:
-        return {GouraudCorners, GouraudFaces};
-    case ModeEnvironment:
-        return {EnvironmentCorners, EnvironmentFaces};
-    case ModeTexture:
-        return {TextureCorners, TextureFaces};
-    case ModeGouraudTexture:
-        return {GouraudTextureCorners, GouraudTextureFaces};
-    case ModeBump:
-        return {BumpCorners, BumpFaces};
-    case ModeDoubleTexture:
-        return {BumpCorners, DoubleTexturedFaces};
-    case ModeBumpTexture:
-        return {BumpTexturedCorners, BumpTexturedFaces};
-    case ModeGouraudLine:
-        return {GouraudCorners, GouraudLineFaces};
-    case ModeFlatFloatDepth:
-        return {
-            .corners = FlatFloatDepthCorners, .faces = FlatFloatDepthFaces, .faceValues = FlatFaceColours};
-    case ModeEnvironmentLine:
-        return {EnvironmentCorners, EnvironmentLineFaces};
-    case ModeTexturedLine:
-        return {TextureCorners, TexturedLineFaces};
-    case ModeSimpleLine:
-        return {.corners = NoCorners,
-                .faces = SimpleLineFaces,
-                .pixelSpans = SimpleLineSpans,
-                .writesDepth = false};
-    default:
-        return {NoCorners, NoFaces}; // modes whose rasterizers are not built yet draw nothing
-    }
-}
-
-std::int32_t DepthClearOf(RenderMode mode)
-{
-    return mode == ModeFlatFloatDepth ? static_cast<std::int32_t>(DEPTH_CLEAR_FLOAT_BITS) : DEPTH_CLEAR_FIXED;
-}
-
-// wmemset: the C library's wide-character fill is a vector loop as fast as memset, where std::fill of a
-// 32-bit value compiles to 16-byte stores and takes longer than the whole pixel clear.
-template <class T> void FillCells(T* cells, std::size_t count, std::int32_t value)
-{
-    static_assert(sizeof(wchar_t) == sizeof(T));
-    std::wmemset(reinterpret_cast<wchar_t*>(cells), static_cast<wchar_t>(value), count);
-}
-
-// Rows [rowFirst, rowEnd) of a rectangle of one buffer set to value; whole rows in one fill. With spans,
-// only their columns of each row of the rectangle.
-template <class T>
-void FillRect(T* cells, const CellRect& rect, std::int32_t rowFirst, std::int32_t rowEnd, std::int32_t value,
-              const RowSpans* spans = nullptr)
-{
-    if (rect.x0 >= rect.x1 || rowFirst >= rowEnd)
-        return;
-    if (spans != nullptr) {
-        for (std::int32_t y = rowFirst; y < rowEnd; ++y) {
-            const std::int32_t x0 = std::max<std::int32_t>(rect.x0, (*spans)[y].x0);
-            const std::int32_t x1 = std::min<std::int32_t>(rect.x1, (*spans)[y].x1);
-            if (x0 < x1)
-                FillCells(cells + y * FRAME_WIDTH + x0, static_cast<std::size_t>(x1 - x0), value);
-        }
-        return;
-    }
-    if (rect.x0 == 0 && rect.x1 == FRAME_WIDTH) {
-        FillCells(cells + rowFirst * FRAME_WIDTH, static_cast<std::size_t>(rowEnd - rowFirst) * FRAME_WIDTH,
-                  value);
-        return;
-    }
-    for (std::int32_t y = rowFirst; y < rowEnd; ++y)
-        FillCells(cells + y * FRAME_WIDTH + rect.x0, static_cast<std::size_t>(rect.x1 - rect.x0), value);
-}
-
-std::size_t RowCount(const CellRect& r)
-{
-    return r.x0 < r.x1 && r.y0 < r.y1 ? static_cast<std::size_t>(r.y1 - r.y0) : 0;
-}
-
-// Share `part` of `parts` of [0, count), no smaller than minShare unless it is the last; later parts
-// may be empty.
-struct Share {
-    std::size_t first = 0;
-    std::size_t end = 0;
-};
-Share ShareOf(std::size_t count, int parts, int part, std::size_t minShare)
-{
-    const std::size_t size = std::max((count + parts - 1) / parts, minShare);
-    const std::size_t first = std::min(size * part, count);
-    return {first, std::min(first + size, count)};
-}
-
-// Below these a chunk or a share of the clear saves less than handing it to another thread costs.
+// Below these a chunk saves less than handing it to another thread costs.
 constexpr std::size_t VERTEX_CHUNK = 1024;
 constexpr std::size_t FACE_GROUP_CHUNK = 2048 / FACE_GROUP;
-constexpr std::size_t MIN_CLEAR_ROWS = 16;
 
 // The screen points' extent, for the band layout and the next frame's clear.
 struct PointBounds {
@@ -723,7 +161,7 @@ void FormGroupRows(FrameJob& job, Share groups)
         std::int16_t last = std::numeric_limits<std::int16_t>::min();
         const std::size_t end = std::min<std::size_t>(model.faceCount, (group + 1) * FACE_GROUP);
         for (std::size_t f = group * FACE_GROUP; f < end; ++f)
-            for (std::uint16_t index : model.faces[f].v) {
+            for (std::uint32_t index : model.faces[f].v) {
                 first = std::min(first, scratch.points[index].y);
                 last = std::max(last, scratch.points[index].y);
             }
@@ -803,25 +241,6 @@ void ClearRows(FrameJob& job, std::int32_t rowFirst, std::int32_t rowEnd)
     const CellRect& dc = job.depthClear;
     FillRect(job.buffers.depth.data(), dc, std::max(rowFirst, dc.y0), std::min(rowEnd, dc.y1),
              job.depthValue);
-}
-
-// Share `part` of `parts` of one clear's rows outside the rows [keepFirst, keepEnd).
-template <class T>
-void ClearOutside(T* cells, const CellRect& rect, std::int32_t value, std::int32_t keepFirst,
-                  std::int32_t keepEnd, int parts, int part, const RowSpans* spans = nullptr)
-{
-    if (RowCount(rect) == 0)
-        return;
-    const std::int32_t aboveEnd = std::clamp(keepFirst, rect.y0, rect.y1);
-    const std::int32_t belowFirst = std::clamp(keepEnd, aboveEnd, rect.y1);
-    const std::int32_t above = aboveEnd - rect.y0;
-    const Share share = ShareOf(above + (rect.y1 - belowFirst), parts, part, MIN_CLEAR_ROWS);
-    const std::int32_t first = static_cast<std::int32_t>(share.first),
-                       end = static_cast<std::int32_t>(share.end);
-    // Share rows [0, above) lie above the kept rows, the others below them.
-    FillRect(cells, rect, rect.y0 + std::min(first, above), rect.y0 + std::min(end, above), value, spans);
-    FillRect(cells, rect, belowFirst + std::max(first - above, 0), belowFirst + std::max(end - above, 0),
-             value, spans);
 }
 
 void ClearShareOutside(FrameJob& job, std::int32_t keepFirst, std::int32_t keepEnd, int participant)
@@ -915,29 +334,6 @@ void UpdateRowTimes(const FrameJob& job, RowTimes& rowTimes)
     }
 }
 
-CellRect Clamped(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
-{
-    CellRect r{std::clamp(x0, 0, FRAME_WIDTH), std::clamp(y0, 0, FRAME_HEIGHT),
-               std::clamp(x1, 0, FRAME_WIDTH), std::clamp(y1, 0, FRAME_HEIGHT)};
-    if (r.x0 >= r.x1 || r.y0 >= r.y1)
-        return {};
-    return r;
-}
-
-bool IsEmpty(const CellRect& r)
-{
-    return r.x0 >= r.x1 || r.y0 >= r.y1;
-}
-
-CellRect Union(const CellRect& a, const CellRect& b)
-{
-    if (IsEmpty(a))
-        return b;
-    if (IsEmpty(b))
-        return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // The cells the faces may have written: every filler and line drawer writes only inside its corners'
 // bounding box, cut to the frame. A box wider or taller than 16 bits is not a bound (the set-up forms
 // coordinate differences in 16 bits, and wrapped ones step anywhere in the frame).
@@ -959,8 +355,11 @@ SelectionCorners SelectionFrameCorners(const ModelStore& model, std::uint8_t sel
 {
     std::int32_t maxX = std::numeric_limits<std::int32_t>::min(), maxY = maxX;
     std::int32_t minX = std::numeric_limits<std::int32_t>::max(), minY = minX;
+    // A store too small for the body (never in the lathe scene, whose mesh holds all three) gives no
+    // vertex, and the corners stay beyond every edge.
     const std::size_t first = 256u * selectedBody;
-    for (std::size_t i = first; i < first + 256; ++i) {
+    const std::size_t end = std::min<std::size_t>(first + 256, model.transformedVertices.size());
+    for (std::size_t i = first; i < end; ++i) {
         const std::int32_t x = RoundToInt32(model.transformedVertices[i].x);
         const std::int32_t y = RoundToInt32(model.transformedVertices[i].y);
         maxX = std::max(maxX, x);
@@ -1014,7 +413,7 @@ WrittenCells DrawFrame(FrameJob& job)
     const FrameView& view = job.view;
     ModelStore& model = job.model;
     // The selected body's vertices past the count belong to no share, but are shifted all the same.
-    ShiftSelectedBody(model, view, model.vertexCount, MAX_VERTICES);
+    ShiftSelectedBody(model, view, model.vertexCount, model.transformedVertices.size());
     if (job.pool != nullptr) {
         auto work = [&job](int participant) { DrawShare(job, participant); };
         RunOnWorkers(*job.pool, work, job.participants);
@@ -1045,33 +444,29 @@ WrittenCells DrawFrame(FrameJob& job)
     return written;
 }
 
-} // namespace
-
-void PrepareBuffers(const FrameView& view, FrameBuffers& buffers)
+// The one-thread frames' scratch, grown to the mesh of the frame.
+CornerScratch& AloneScratch(const ModelStore& model)
 {
-    if (view.fadeTrails)
-        FadeFrame(buffers.pixels.data(), 1);
-    else
-        FillCells(buffers.pixels.data(), buffers.pixels.size(), 0);
-    FillCells(buffers.depth.data(), buffers.depth.size(), DepthClearOf(view.renderMode));
+    static CornerScratch scratch;
+    ReserveCornerScratch(scratch, model.vertexCount, model.faceCount);
+    return scratch;
 }
-
-namespace {
 
 // A one-thread frame after a full clear: the automatic bands, or the bands given.
 void RenderFrameAlone(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                       const std::span<const RowRange>* bands)
 {
+    const ModePasses passes = PassesFor(view.renderMode);
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
-                 .scratch = Scratch(),
-                 .passes = PassesFor(view.renderMode),
+                 .scratch = AloneScratch(model),
+                 .passes = passes,
                  .set = BuildSinCosSet(view.rotationY, view.rotationX),
                  .pixelClear = view.fadeTrails ? CellRect{} : WHOLE_FRAME,
                  .depthClear = WHOLE_FRAME,
-                 .depthValue = DepthClearOf(view.renderMode),
+                 .depthValue = passes.depthClear,
                  .givenBands = bands};
     DrawFrame(job);
 }
@@ -1094,11 +489,16 @@ PoolStart StartFrameRenderer(FrameRenderer& renderer, int threads)
     return StartWorkerPool(renderer.workers, threads);
 }
 
+void ReserveFrameRenderer(FrameRenderer& renderer, const ModelStore& model)
+{
+    ReserveCornerScratch(renderer.scratch, model.vertexCount, model.faceCount);
+}
+
 void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                  FrameRenderer& renderer)
 {
-    const std::int32_t depthValue = DepthClearOf(view.renderMode);
     const ModePasses passes = PassesFor(view.renderMode);
+    const std::int32_t depthValue = passes.depthClear;
     int participants = renderer.workers.participants;
     // With the automatic bands the team is as large as the frames' times show pays.
     int step = -1;
@@ -1108,12 +508,13 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
         step = ChooseTeamStep(renderer.team, participants, workload);
         participants = TeamSizeOf(step, participants);
     }
+    ReserveFrameRenderer(renderer, model); // allocates only when the caller has not
     const auto start = std::chrono::steady_clock::now();
     FrameJob job{.view = view,
                  .model = model,
                  .maps = maps,
                  .buffers = buffers,
-                 .scratch = Scratch(),
+                 .scratch = renderer.scratch,
                  .pool = participants > 1 ? &renderer.workers : nullptr,
                  .participants = participants,
                  .passes = passes,

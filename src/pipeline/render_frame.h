@@ -8,7 +8,9 @@
 
 #include "maps/map_set.h"
 #include "model/model_store.h"
+#include "pipeline/corner_scratch.h"
 #include "pipeline/fade_frame.h"
+#include "pipeline/frame_clears.h"
 #include "pipeline/render_mode.h"
 #include "pipeline/team_size.h"
 #include "pipeline/worker_pool.h"
@@ -46,23 +48,6 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
 void RenderFrameBands(const FrameView& view, ModelStore& model, const MapSet& maps, FrameBuffers& buffers,
                       std::span<const RowRange> bands);
 
-// Cells x0 .. x1 - 1 of rows y0 .. y1 - 1; empty when either range is.
-struct CellRect {
-    std::int32_t x0 = 0;
-    std::int32_t y0 = 0;
-    std::int32_t x1 = 0;
-    std::int32_t y1 = 0;
-    bool operator==(const CellRect&) const = default;
-};
-inline constexpr CellRect WHOLE_FRAME{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
-
-// Columns x0 .. x1 - 1 of one row; none when x0 >= x1.
-struct RowSpan {
-    std::int16_t x0 = 0;
-    std::int16_t x1 = FRAME_WIDTH;
-};
-using RowSpans = std::array<RowSpan, FRAME_HEIGHT>;
-
 // Seconds per row of the frame.
 using RowTimes = std::array<float, FRAME_HEIGHT>;
 
@@ -84,11 +69,16 @@ struct FrameRenderer {
     bool pixelRowsKept = false;
     CellRect depthWritten = WHOLE_FRAME;
     std::optional<std::int32_t> depthClear; // what the depth cells outside depthWritten hold
+    CornerScratch scratch;                  // sized by ReserveFrameRenderer
 };
 
 // Starts threads - 1 helper threads (threads 1..MAX_THREADS; 1 draws on the calling thread alone), or as
 // many of them as can be started.
 PoolStart StartFrameRenderer(FrameRenderer& renderer, int threads);
+
+// Grows the renderer's per-vertex and per-face scratch to the model's mesh. Called after every mesh change,
+// at load time, so that no frame allocates; a frame of a mesh larger than the scratch grows it first.
+void ReserveFrameRenderer(FrameRenderer& renderer, const ModelStore& model);
 
 // The same frame as the one-thread RenderFrame, bit for bit in both buffers, drawn by the renderer's
 // workers; the clear covers what the renderer's last frame wrote.

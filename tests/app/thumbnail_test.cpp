@@ -163,7 +163,7 @@ TEST(Thumbnail, PoseStandsZUpFilesAndFitsTheBoundingSphereAtEveryAngle)
 {
     auto model = std::make_unique<ModelStore>();
     // The corners of a unit cube: radius sqrt 3, and a top corner to follow.
-    model->vertexCount = 8;
+    ResizeModel(*model, 8, 0);
     for (int i = 0; i < 8; ++i) {
         model->vertices[i] = {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
         model->vertexNormals[i] = model->vertices[i];
@@ -201,6 +201,6 @@ TEST(Thumbnail, PoseStandsZUpFilesAndFitsTheBoundingSphereAtEveryAngle)
 
     // Nothing to measure: the start scale.
     auto point = std::make_unique<ModelStore>();
-    point->vertexCount = 1;
+    ResizeModel(*point, 1, 0);
     EXPECT_EQ(PoseForThumbnail(*point, ThumbnailUp::PlusZ), 300.0f);
 }

@@ -319,7 +319,7 @@ TEST(ModelerMouse, PointerPositionsFromAnywhereStayHarmless)
                         std::isfinite(model.vertices[i].z))
                 << i;
         for (std::size_t f = 0; f < model.faceCount; ++f)
-            for (std::uint16_t v : model.faces[f].v)
+            for (std::uint32_t v : model.faces[f].v)
                 ASSERT_LT(v, model.vertexCount);
         EXPECT_LE(run.viewer->modeler.axisNodes[0].x, 32767 - 500);
         EXPECT_LE(run.viewer->modeler.axisNodes[0].y, 32767 - 230);

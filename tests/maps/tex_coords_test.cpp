@@ -25,10 +25,11 @@ struct Case {
 void ExpectProjections(std::uint8_t projection, const std::vector<Case>& cases)
 {
     auto model = std::make_unique<ModelStore>();
+    ResizeModel(*model, 2, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResizeModel(*model, 1, 0);
         model->vertices[0] = c.p;
-        model->vertexCount = 1;
         model->texCoords[1] = {7, 9};
         GenerateTexCoords(*model, projection);
         EXPECT_EQ(model->texCoords[0].u, c.u);

@@ -151,8 +151,7 @@ TEST(BuiltInMeshes, LoadingReplacesOnlyTheMeshAndLeavesTheRest)
     const Face staleFace = {{500, 501, 502}};
     auto model = std::make_unique<ModelStore>();
     // A larger mesh was there before, with derived arrays.
-    model->vertexCount = 1000;
-    model->faceCount = 2000;
+    ResizeModel(*model, 1000, 2000);
     std::fill_n(model->vertices.begin(), 1000, stale);
     std::fill_n(model->faces.begin(), 2000, staleFace);
     std::fill_n(model->vertexNormals.begin(), 1000, stale);

@@ -21,17 +21,16 @@ TEST(Lib3dsCrossCheck, ReadsTheExportWithTheSameMesh)
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::filesystem::path dir = pattern;
     std::mt19937 rng(17);
-    for (const std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{1000}, MAX_FACES}) {
+    for (const std::uint32_t size : {1u, 4u, 1000u, 65535u}) {
         SCOPED_TRACE(size);
         auto model = NewStore();
-        model->vertexCount = static_cast<std::uint16_t>(size);
-        model->faceCount = static_cast<std::uint16_t>(size);
+        ResizeModel(*model, size, size);
         std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
-        std::uniform_int_distribution<int> index(0, static_cast<int>(size) - 1);
+        std::uniform_int_distribution<std::uint32_t> index(0, size - 1);
         for (std::size_t i = 0; i < size; ++i) {
             model->transformedVertices[i] = {coordinate(rng), coordinate(rng), coordinate(rng)};
-            for (std::uint16_t& v : model->faces[i].v)
-                v = static_cast<std::uint16_t>(index(rng));
+            for (std::uint32_t& v : model->faces[i].v)
+                v = index(rng);
         }
         const std::filesystem::path target = dir / "object.3ds";
         const ModelWriteResult w = Write3dsModel(*model, target);
@@ -54,6 +53,51 @@ TEST(Lib3dsCrossCheck, ReadsTheExportWithTheSameMesh)
         }
         lib3ds_file_free(file);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A mesh past one object's 65,535 vertices and faces, split by the writer: the meshes in file order give
+// the same faces in the same order, each corner at its written position.
+TEST(Lib3dsCrossCheck, ReadsASplitExportAsTheSameFaces)
+{
+    char pattern[] = "/tmp/quorvex_lib3ds_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    auto model = NewStore();
+    constexpr std::uint32_t VERTICES = 90000, FACES = 180000;
+    ResizeModel(*model, VERTICES, FACES);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
+    for (std::uint32_t i = 0; i < VERTICES; ++i)
+        model->transformedVertices[i] = {coordinate(rng), coordinate(rng), coordinate(rng)};
+    // Mostly near neighbours, as a real mesh's faces are, and now and then anywhere.
+    std::uniform_int_distribution<std::uint32_t> anywhere(0, VERTICES - 1);
+    for (std::uint32_t j = 0; j < FACES; ++j) {
+        const std::uint32_t v = j / 2 % (VERTICES - 2);
+        model->faces[j] = {{v, rng() % 8 ? v + 1 : anywhere(rng), v + 2}};
+    }
+    const std::filesystem::path target = dir / "object.3ds";
+    const ModelWriteResult w = Write3dsModel(*model, target);
+    ASSERT_TRUE(w.ok) << w.message;
+
+    Lib3dsFile* file = lib3ds_file_load(target.c_str());
+    ASSERT_NE(file, nullptr);
+    std::uint32_t j = 0, meshes = 0;
+    for (const Lib3dsMesh* mesh = file->meshes; mesh != nullptr; mesh = mesh->next, ++meshes) {
+        EXPECT_LE(mesh->points, 65535u);
+        EXPECT_LE(mesh->faces, 65535u);
+        for (std::uint32_t f = 0; f < mesh->faces && j < FACES; ++f, ++j)
+            for (int k = 0; k < 3; ++k) {
+                const Float3& v = model->transformedVertices[model->faces[j].v[k]];
+                const float* read = mesh->pointL[mesh->faceL[f].points[k]].pos;
+                ASSERT_EQ(Bits(read[0]), Bits(v.x)) << "face " << j << ", corner " << k;
+                ASSERT_EQ(Bits(read[1]), Bits(v.y)) << "face " << j << ", corner " << k;
+                ASSERT_EQ(Bits(read[2]), Bits(v.z)) << "face " << j << ", corner " << k;
+            }
+    }
+    EXPECT_EQ(j, FACES);
+    EXPECT_GT(meshes, 2u);
+    lib3ds_file_free(file);
     std::filesystem::remove_all(dir);
 }
 

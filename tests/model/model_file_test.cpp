@@ -53,14 +53,16 @@ TEST(ComputeMeshBounds, PerAxisMinimumAndMaximumOfTheVerticesAsRead)
 {
     auto model = NewStore();
     const MeshBounds none = ComputeMeshBounds(*model);
-    ExpectSameVertices(&none.min, &model->vertices[0], 1); // both (0, 0, 0)
-    ExpectSameVertices(&none.max, &model->vertices[0], 1);
+    const Float3 origin{0, 0, 0};
+    ExpectSameVertices(&none.min, &origin, 1);
+    ExpectSameVertices(&none.max, &origin, 1);
 
+    ResizeModel(*model, 4, 0);
     model->vertices[0] = {1, -2, 3};
     model->vertices[1] = {-5, 7, NAN}; // a NaN after the first point never becomes a bound
     model->vertices[2] = {4, 0, -1};
     model->vertices[3] = {100, 100, 100}; // past vertexCount: not part of the mesh
-    model->vertexCount = 3;
+    ResizeModel(*model, 3, 0);
     const MeshBounds b = ComputeMeshBounds(*model);
     const Float3 expected[2] = {{-5, -2, -1}, {4, 7, 3}};
     ExpectSameVertices(&expected[0], &b.min, 1);

@@ -84,7 +84,7 @@ private:
     std::unique_ptr<std::uint8_t[]> data_;
 };
 
-// The store is about 4.6 MB: never on the stack.
+// A fresh, empty store.
 inline std::unique_ptr<ModelStore> NewStore()
 {
     return std::make_unique<ModelStore>();
@@ -94,7 +94,7 @@ inline std::unique_ptr<ModelStore> NewStore()
 inline bool FacesInRange(const ModelStore& model)
 {
     for (std::size_t j = 0; j < model.faceCount; ++j)
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             if (index >= model.vertexCount)
                 return false;
     return true;
@@ -139,15 +139,15 @@ struct Expect {
     std::vector<Float3> vertices = {}; // compared bit for bit when given
 };
 
-using Reader = ModelReadResult (*)(std::span<const std::uint8_t>, ModelStore&);
+// A reader with its limit of vertices and faces (the readers' default when not given).
+using Reader = ModelReadResult (*)(std::span<const std::uint8_t>, ModelStore&, std::uint32_t);
 
 inline void CheckRead(Reader read, std::span<const std::uint8_t> fixture, const Expect& e)
 {
     const TailBytes bytes(fixture);
     auto model = NewStore();
-    model->vertexCount = 99; // stale counts of an earlier mesh must not survive
-    model->faceCount = 99;
-    const ModelReadResult r = read(bytes.Span(), *model);
+    ResizeModel(*model, 99, 99); // the stale counts of an earlier mesh must not survive
+    const ModelReadResult r = read(bytes.Span(), *model, MAX_VERTICES);
     EXPECT_EQ(r.status, e.status) << r.message;
     EXPECT_EQ(r.message.empty(), e.status == ModelReadStatus::Complete) << r.message;
     EXPECT_EQ(r.droppedFaces, e.dropped);
@@ -164,7 +164,7 @@ inline void CheckNonFiniteRead(Reader read, std::span<const std::uint8_t> fixtur
 {
     const TailBytes bytes(fixture);
     auto model = NewStore();
-    const ModelReadResult r = read(bytes.Span(), *model);
+    const ModelReadResult r = read(bytes.Span(), *model, MAX_VERTICES);
     EXPECT_EQ(r.status, ModelReadStatus::Damaged);
     EXPECT_EQ(r.nonFiniteCoordinates, nonFinite);
     const std::string said = std::to_string(nonFinite) + " non-finite coordinates read as 0";

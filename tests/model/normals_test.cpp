@@ -1,6 +1,7 @@
 // Face and vertex normals: the tetrahedron's values and the degenerate faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "model/built_in_meshes.h"
@@ -45,16 +46,16 @@ protected:
     {
         model = std::make_unique<ModelStore>();
         const Float3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {0, 0, 1}, {7, 7, 7}};
+        ResizeModel(*model, 6, 16);
         std::copy(std::begin(points), std::end(points), model->vertices.begin());
-        model->vertexCount = 6;
         // Stale values from an earlier mesh must not leak into the results.
-        model->vertexNormals.fill({9.0f, 9.0f, 9.0f});
-        model->faceNormals.fill({9.0f, 9.0f, 9.0f});
+        std::ranges::fill(model->vertexNormals, Float3{9.0f, 9.0f, 9.0f});
+        std::ranges::fill(model->faceNormals, Float3{9.0f, 9.0f, 9.0f});
     }
     void Faces(std::initializer_list<Face> faces)
     {
+        ResizeModel(*model, 6, static_cast<std::uint32_t>(faces.size()));
         std::copy(faces.begin(), faces.end(), model->faces.begin());
-        model->faceCount = static_cast<std::uint16_t>(faces.size());
         ComputeFaceNormals(*model);
         ComputeVertexNormals(*model);
     }

@@ -191,15 +191,22 @@ TEST(Read3dsModel, UnsoundLengthsLoseOnlyWhatTheyCover)
 TEST(Read3dsModel, CountsNeverClaimMoreRecordsThanTheChunkHolds)
 {
     const Bytes shortVertices =
-        Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE, 9), Faces({{0, 1, 2}})})});
+        Object("A", {Chunk(CHUNK_TRIMESH, {Vertices(TRIANGLE, 65535), Faces({{0, 1, 2}})})});
     Bytes faceBody;
-    Put16(faceBody, 5); // five faces announced, one present
+    Put16(faceBody, 65535); // every face a count can announce, one present
     for (std::uint16_t v : {0, 1, 2, 0})
         Put16(faceBody, v);
     const Bytes shortFaces =
         Object("B", {Chunk(CHUNK_TRIMESH, {Vertices(QUAD), Chunk(CHUNK_FACES, {faceBody})})});
     const Bytes noCount = Object("C", {Chunk(CHUNK_TRIMESH, {Chunk(CHUNK_VERTICES, {Bytes{1}})})});
-    Check(File({shortVertices, shortFaces, noCount}), {7, {{0, 1, 2}, {3, 4, 5}}, ModelReadStatus::Damaged});
+    const Bytes file = File({shortVertices, shortFaces, noCount});
+    Check(file, {7, {{0, 1, 2}, {3, 4, 5}}, ModelReadStatus::Damaged});
+    // The store is sized for the records present, never for the counts announced.
+    const TailBytes bytes(file);
+    auto model = NewStore();
+    Read3dsModel(bytes.Span(), *model);
+    EXPECT_EQ(model->vertices.size(), 7u);
+    EXPECT_EQ(model->faces.size(), 2u);
 }
 
 TEST(Read3dsModel, DropsFacesWithAnIndexPastTheirObjectsVertices)
@@ -298,7 +305,10 @@ std::vector<Tri> Fan(std::size_t n)
     return std::vector<Tri>(n, Tri{0, 1, 2});
 }
 
-TEST(Read3dsModel, StopsAtTheLastWholeObjectThatFits)
+// Three objects whose merged mesh passes 65,535 vertices or faces: under a limit of 65,535 the walk stops
+// at the last whole object that fits, and under the store's own limit the whole file is kept, the
+// indices of the later objects offset past 16 bits.
+TEST(Read3dsModel, StopsAtTheLastWholeObjectThatFitsTheLimit)
 {
     struct Case {
         const char* name;
@@ -317,12 +327,25 @@ TEST(Read3dsModel, StopsAtTheLastWholeObjectThatFits)
                                  MeshObject("C", Grid(c.verticesC), Fan(1))});
         const TailBytes bytes(file);
         auto model = NewStore();
-        const ModelReadResult r = Read3dsModel(bytes.Span(), *model);
+        const ModelReadResult r = Read3dsModel(bytes.Span(), *model, 65535);
         EXPECT_EQ(model->vertexCount, c.keptVertices);
         EXPECT_EQ(model->faceCount, c.keptFaces);
         EXPECT_EQ(r.status, ModelReadStatus::LimitReached);
-        EXPECT_FALSE(r.message.empty());
+        const std::string said = "the mesh would pass 65535 vertices or faces at mesh object " +
+                                 std::string(c.keptVertices == 65535 ? "3" : "2");
+        EXPECT_EQ(r.message.rfind(said, 0), 0u) << r.message;
         EXPECT_TRUE(FacesInRange(*model));
+
+        const ModelReadResult whole = Read3dsModel(bytes.Span(), *model);
+        EXPECT_EQ(whole.status, ModelReadStatus::Complete) << whole.message;
+        const std::size_t base = c.verticesA + c.verticesB;
+        ASSERT_EQ(model->vertexCount, base + c.verticesC);
+        ASSERT_EQ(model->faceCount, c.facesA + c.facesB + 1);
+        const Face& last = model->faces[model->faceCount - 1];
+        EXPECT_EQ(last.v[0], base);
+        EXPECT_EQ(last.v[2], base + 2);
+        EXPECT_EQ(model->faces[c.facesA].v[1], c.verticesA + 1); // object B's first face
+        ExpectSameVertices(Grid(c.verticesC).data(), model->vertices.data() + base, c.verticesC);
     }
 }
 

@@ -174,11 +174,58 @@ TEST(ReadAscModel, MissingRecordsStopWithWhatWasRead)
 
 TEST(ReadAscModel, CountsPastTheLimitLeaveTheMeshEmpty)
 {
-    for (const char* header :
-         {"Vertices: 65536 Faces: 1", "Vertices: 3 Faces: 65536", "Vertices: 9999999999 Faces: 1"}) {
-        SCOPED_TRACE(header);
-        Check(std::string(header) + "\nVertex list:\n" + VERTICES + FACES,
-              Mesh({}, {}, ModelReadStatus::LimitReached));
+    struct Case {
+        const char* header;
+        std::uint32_t limit;
+    };
+    const Case cases[] = {
+        {"Vertices: 65536 Faces: 1", 65535},
+        {"Vertices: 3 Faces: 65536", 65535},
+        {"Vertices: 16777216 Faces: 1", MAX_VERTICES},
+        {"Vertices: 3 Faces: 16777216", MAX_VERTICES},
+        {"Vertices: 4000000000 Faces: 1", MAX_VERTICES},
+        {"Vertices: 9999999999 Faces: 1", MAX_VERTICES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const TailBytes bytes(std::string(c.header) + "\nVertex list:\n" + VERTICES + FACES);
+        auto model = NewStore();
+        const ModelReadResult r = ReadAscModel(bytes.Span(), *model, c.limit);
+        EXPECT_EQ(r.status, ModelReadStatus::LimitReached);
+        EXPECT_NE(r.message.find("pass the limit of " + std::to_string(c.limit) + " each; nothing read"),
+                  std::string::npos)
+            << r.message;
+        EXPECT_EQ(model->vertexCount, 0u);
+        EXPECT_EQ(model->faceCount, 0u);
+    }
+}
+
+// Counts within the limit but past what the text could hold read as a list cut short, and the store is
+// sized for what the bytes could hold, not for the counts.
+TEST(ReadAscModel, CountsPastWhatTheTextHoldsReserveNoMoreThanIt)
+{
+    struct Case {
+        const char* header;
+        const char* said;
+        std::uint32_t vertices, faces;
+    };
+    const Case cases[] = {
+        {"Vertices: 65536 Faces: 1", "vertex list ends after 3 of 65536 vertices", 3, 0},
+        {"Vertices: 16777215 Faces: 16777215", "vertex list ends after 3 of 16777215 vertices", 3, 0},
+        {"Vertices: 3 Faces: 16777215", "face list ends after 1 of 16777215 faces", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string text = std::string(c.header) + "\nVertex list:\n" + VERTICES + FACES;
+        const TailBytes bytes(text);
+        auto model = NewStore();
+        const ModelReadResult r = ReadAscModel(bytes.Span(), *model);
+        EXPECT_EQ(r.status, ModelReadStatus::Damaged);
+        EXPECT_EQ(r.message.rfind(c.said, 0), 0u) << r.message;
+        EXPECT_EQ(model->vertexCount, c.vertices);
+        EXPECT_EQ(model->faceCount, c.faces);
+        EXPECT_LE(model->vertices.size(), text.size() / 10);
+        EXPECT_LE(model->faces.size(), text.size() / 13);
     }
 }
 

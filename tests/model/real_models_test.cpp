@@ -23,7 +23,7 @@ const std::filesystem::path MODELS = QUORVEX_MODELS_DIR;
 struct RealFile {
     const char* path;
     ModelFileKind kind;
-    std::uint16_t vertices, faces;
+    std::uint32_t vertices, faces;
     ModelReadStatus status;
     const char* boundsMin; // per-axis, "%.9g"
     const char* boundsMax;
@@ -31,10 +31,8 @@ struct RealFile {
 };
 
 constexpr auto OK = ModelReadStatus::Complete;
-constexpr auto LIMIT = ModelReadStatus::LimitReached;
 
-// From the manifest. For the three files whose merged mesh passes 65,535 vertices or faces the figures
-// are those of the whole objects that fit, taken from an independent chunk walk.
+// From the manifest: every file whole, the three whose merged mesh passes 65,535 vertices or faces too.
 const RealFile FILES[] = {
     {"3ds/cube_with_materials.3ds", FileKind3ds, 8, 12, OK, "0 0 0", "1 1 1", 0xe0a5ee46c67255d5},
     {"3ds/cube_four_instances.3ds", FileKind3ds, 8, 12, OK, "0 0 0", "1 1 1", 0xe0a5ee46c67255d5},
@@ -63,12 +61,12 @@ const RealFile FILES[] = {
      "15.632719 22.1250229 8.21346664", 0xe46c910519c02cb6},
     {"3ds/hubble.3ds", FileKind3ds, 32280, 58460, OK, "-675.448486 -1601.21692 -536.848694",
      "680.714661 313.547241 533.809265", 0x3d22019c2d4b8533},
-    {"3ds/bunny-res1.3ds", FileKind3ds, 33524, 65533, LIMIT, "-0.0946898982 0.0333436988 -0.0618735999",
-     "0.0610091016 0.187321007 0.0587996989", 0xf1502691ff533733},
-    {"3ds/heart.3ds", FileKind3ds, 32137, 65533, LIMIT, "-4.56990004 -11.4799004 -9.62720966",
-     "7.87082005 6.39004993 2.53256989", 0xd4ff437fdabe622b},
-    {"3ds/car-body.3ds", FileKind3ds, 34103, 62070, LIMIT, "-133.080902 -59.3840485 -35.5317078",
-     "130.311691 56.2281418 35.5317078", 0xd54b6e13be281720},
+    {"3ds/bunny-res1.3ds", FileKind3ds, 36743, 69451, OK, "-0.0946898982 0.0329874009 -0.0618735999",
+     "0.0610091016 0.187321007 0.0587996989", 0x149c534abbae562a},
+    {"3ds/heart.3ds", FileKind3ds, 90748, 184240, OK, "-4.81915998 -12.5410004 -10.7938004",
+     "7.95510006 6.39004993 2.93865991", 0xce36b6d622ac95ad},
+    {"3ds/car-body.3ds", FileKind3ds, 93517, 170667, OK, "-139.586182 -92.4997787 -35.5317078",
+     "130.311691 84.9542542 35.5317078", 0x19c11d00899b7066},
     {"asc/cube01.asc", FileKindAsc, 8, 12, OK, "-1.01318705 -0.999930024 -9.99999997e-07",
      "0.986814022 1.00006998 2", 0x36442b9245f02658},
     {"asc/car01.asc", FileKindAsc, 561, 573, OK, "-1.72137105 -4.00388908 -1.07241702",
@@ -101,7 +99,7 @@ std::uint64_t Checksum(const ModelStore& model)
         add(Bits(model.vertices[i].z), 4);
     }
     for (std::size_t j = 0; j < model.faceCount; ++j)
-        for (std::uint16_t index : model.faces[j].v)
+        for (std::uint32_t index : model.faces[j].v)
             add(index, 2);
     return h;
 }
@@ -219,10 +217,6 @@ TEST(RealModelFiles, CutFilesKeepTheWholeObjectsBeforeTheCut)
             ExpectSameVertices(full->vertices.data(), cut->vertices.data(),
                                std::min(cut->vertexCount, full->vertexCount));
             ExpectSameFaces(full->faces.data(), cut->faces.data(), std::min(cut->faceCount, full->faceCount));
-            // Past the limit only the objects that fit are kept, and a cut object may fit where the
-            // whole one did not.
-            if (f.status != ModelReadStatus::Complete)
-                continue;
             ASSERT_LE(cut->vertexCount, full->vertexCount);
             ASSERT_LE(cut->faceCount, full->faceCount);
             std::size_t vertices = 0, faces = 0;

@@ -28,8 +28,7 @@ namespace {
 std::unique_ptr<ModelStore> ExampleMesh()
 {
     auto model = NewStore();
-    model->vertexCount = 3;
-    model->faceCount = 1;
+    ResizeModel(*model, 3, 1);
     model->transformedVertices[0] = {450.0f, 300.0f, 1000.0f};
     model->transformedVertices[1] = {-1.5f, 2.25f, 0.1f};
     model->transformedVertices[2] = {123.456f, -0.0f, 1e-7f};
@@ -100,18 +99,17 @@ std::unique_ptr<ModelStore> RandomMesh(std::size_t vertices, std::size_t faces, 
 {
     std::mt19937 rng(seed);
     auto model = NewStore();
-    model->vertexCount = static_cast<std::uint16_t>(vertices);
-    model->faceCount = static_cast<std::uint16_t>(faces);
+    ResizeModel(*model, static_cast<std::uint32_t>(vertices), static_cast<std::uint32_t>(faces));
     // Multiples of 1/64 have at most six fraction digits, so the text holds them exactly.
     std::uniform_int_distribution<int> coordinate(-2000 * 64, 2000 * 64);
     for (std::size_t i = 0; i < vertices; ++i)
         model->transformedVertices[i] = {coordinate(rng) / 64.0f, coordinate(rng) / 64.0f,
                                          coordinate(rng) / 64.0f};
     model->transformedVertices[0].y = -0.0f;
-    std::uniform_int_distribution<int> index(0, static_cast<int>(vertices) - 1);
+    std::uniform_int_distribution<std::uint32_t> index(0, static_cast<std::uint32_t>(vertices) - 1);
     for (std::size_t j = 0; j < faces; ++j)
-        for (std::uint16_t& v : model->faces[j].v)
-            v = static_cast<std::uint16_t>(index(rng));
+        for (std::uint32_t& v : model->faces[j].v)
+            v = index(rng);
     return model;
 }
 
@@ -123,12 +121,60 @@ void ExpectSameMesh(const ModelStore& written, const ModelStore& read)
     ExpectSameFaces(written.faces.data(), read.faces.data(), written.faceCount);
 }
 
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+// Faces that cycle along a strip of vertices, each naming the next three: 65,535 of them in a row
+// share vertices with the ones after them.
+std::unique_ptr<ModelStore> StripMesh(std::uint32_t vertices, std::uint32_t faces)
+{
+    auto model = RandomMesh(vertices, 0, 5);
+    ResizeModel(*model, vertices, faces);
+    for (std::uint32_t j = 0; j < faces; ++j) {
+        const std::uint32_t v = j % (vertices - 2);
+        model->faces[j] = {{v, v + 1, v + 2}};
+    }
+    return model;
+}
+
+// Each face read back names, at each corner, the position written there, bit for bit.
+void ExpectSameCorners(const ModelStore& written, const ModelStore& read)
+{
+    ASSERT_EQ(read.faceCount, written.faceCount);
+    for (std::size_t j = 0; j < written.faceCount; ++j)
+        for (int k = 0; k < 3; ++k) {
+            const Float3& w = written.transformedVertices[written.faces[j].v[k]];
+            const Float3& r = read.vertices[read.faces[j].v[k]];
+            if (Bits(w.x) != Bits(r.x) || Bits(w.y) != Bits(r.y) || Bits(w.z) != Bits(r.z)) {
+                ADD_FAILURE() << "face " << j << ", corner " << k << ": written (" << w.x << ", " << w.y
+                              << ", " << w.z << "), read (" << r.x << ", " << r.y << ", " << r.z << ")";
+                return;
+            }
+        }
+}
+
+// The vertex and face counts of each object of an image as Build3dsImage lays it out.
+std::vector<std::array<std::uint32_t, 2>> ObjectCounts(const std::vector<std::uint8_t>& image)
+{
+    std::vector<std::array<std::uint32_t, 2>> counts;
+    for (std::size_t at = 12; at < image.size(); at += U32At(image, at + 2)) {
+        const std::uint32_t vertices = image[at + 19] | image[at + 20] << 8;
+        const std::size_t faceList = at + 21 + 12 * std::size_t{vertices};
+        counts.push_back({vertices, std::uint32_t{image[faceList + 6]} | image[faceList + 7] << 8});
+    }
+    return counts;
+}
+
 struct SizeCase {
     const char* name;
     std::size_t vertices, faces;
 };
-const SizeCase SIZES[] = {
-    {"one vertex, no face", 1, 0}, {"small", 40, 70}, {"largest mesh", MAX_VERTICES, MAX_FACES}};
+const SizeCase SIZES[] = {{"one vertex, no face", 1, 0},
+                          {"small", 40, 70},
+                          {"largest 3DS object", 65535, 65535},
+                          {"past one 3DS object", 70000, 140000}};
 
 TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
 {
@@ -142,7 +188,48 @@ TEST(WriteModels, WhatIsWrittenReadsBackThroughBothReaders)
         ExpectSameMesh(*written, *read);
         const TailBytes image(Build3dsImage(*written));
         EXPECT_EQ(Read3dsModel(image.Span(), *read).status, ModelReadStatus::Complete);
-        ExpectSameMesh(*written, *read);
+        if (c.vertices <= 65535 && c.faces <= 65535)
+            ExpectSameMesh(*written, *read);
+        else
+            ExpectSameCorners(*written, *read); // split into objects, whose vertices are listed apart
+    }
+}
+
+TEST(Write3dsModel, SplitsALargerMeshIntoObjectsThatReadBackAsTheSameFaces)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<ModelStore> mesh;
+        std::vector<std::array<std::uint32_t, 2>> objects; // vertices and faces of each, when known
+    };
+    Case cases[] = {
+        // Each object ends at its 65,535th face; the vertices at the borders are listed twice.
+        {"faces past one object", StripMesh(40000, 150000), {{40000, 65535}, {40000, 65535}, {18932, 18930}}},
+        {"one face past one object", StripMesh(3, 65536), {{3, 65535}, {3, 1}}},
+        // Random corners: an object ends where its next face's new vertices would not fit.
+        {"vertices past one object", RandomMesh(70000, 70000, 9), {}},
+        {"vertices past one object, few faces", RandomMesh(200000, 30000, 3), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> image = Build3dsImage(*c.mesh);
+        const auto objects = ObjectCounts(image);
+        EXPECT_GT(objects.size(), 1u);
+        std::uint64_t faces = 0;
+        for (const auto& [v, f] : objects) {
+            EXPECT_LE(v, 65535u);
+            EXPECT_LE(f, 65535u);
+            faces += f;
+        }
+        EXPECT_EQ(faces, c.mesh->faceCount);
+        if (!c.objects.empty()) {
+            EXPECT_EQ(objects, c.objects);
+        }
+        const TailBytes bytes(image);
+        auto read = NewStore();
+        const ModelReadResult r = Read3dsModel(bytes.Span(), *read);
+        EXPECT_EQ(r.status, ModelReadStatus::Complete) << r.message;
+        ExpectSameCorners(*c.mesh, *read);
     }
 }
 
@@ -173,11 +260,6 @@ TEST(Write3dsModel, KeepsEveryFloatBitForBit)
     ExpectSameMesh(*written, *read);
 }
 
-std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
-}
-
 TEST(Write3dsModel, ChunkLengthsFollowFromTheCounts)
 {
     struct Case {
@@ -193,8 +275,7 @@ TEST(Write3dsModel, ChunkLengthsFollowFromTheCounts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = NewStore();
-        model->vertexCount = c.vertices;
-        model->faceCount = c.faces;
+        ResizeModel(*model, c.vertices, c.faces);
         const std::vector<std::uint8_t> image = Build3dsImage(*model);
         ASSERT_EQ(image.size(), c.lengths[0]);
         const std::size_t faceList = 33 + 12 * std::size_t{c.vertices};

@@ -55,7 +55,7 @@ inline std::vector<int> PairCorners(const ModelStore& model, int f)
 {
     std::vector<int> corners;
     for (int g : {f, f + 1})
-        for (std::uint16_t v : model.faces[g].v)
+        for (std::uint32_t v : model.faces[g].v)
             corners.push_back(v);
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());

@@ -146,6 +146,50 @@ INSTANTIATE_TEST_SUITE_P(Meshes, RenderFrameBands,
                                          TestMesh::RealModel),
                          MeshName);
 
+// The shared files whose merged mesh passes 65,535 vertices or faces, read whole: at several thread counts
+// the largest draws the one-thread frame in every mode, the others in one mode of each kind of pass.
+TEST(RenderFrameBands, LargeSharedModelsEqualTheOneThreadFrame)
+{
+#ifndef QUORVEX_MODELS_DIR
+    GTEST_SKIP() << "the shared model folder is missing";
+#endif
+    auto maps = bench::BuiltInLightMaps();
+    BuildStripeTexture(maps->texture);
+    auto expected = StaleBuffers();
+    const std::vector<int> EVERY_MODE = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const std::vector<int> ONE_OF_EACH = {ModeNodes, ModeFlat, ModeTexture, ModeGouraudLine, ModeSimpleLine};
+    for (const auto& [file, modes] :
+         {std::pair{"3ds/heart.3ds", EVERY_MODE}, std::pair{"3ds/bunny-res1.3ds", ONE_OF_EACH},
+          std::pair{"3ds/car-body.3ds", ONE_OF_EACH}}) {
+        SCOPED_TRACE(file);
+        auto model = std::make_unique<ModelStore>();
+        ASSERT_TRUE(bench::LoadSharedModel(file, *model));
+        ASSERT_GT(model->faceCount, 65535u);
+        RunMeshChangeSequence(*model, 0);
+        const Config configs[] = {{4, 0}, {3, 41}};
+        std::vector<Drawer> drawers;
+        for (const Config& c : configs) {
+            drawers.push_back({c});
+            StartFrameRenderer(*drawers.back().renderer, c.threads);
+            drawers.back().renderer->bandRows = c.bandRows;
+            ReserveFrameRenderer(*drawers.back().renderer, *model);
+        }
+        FrameView view;
+        view.rotationY = 40;
+        view.rotationX = 17;
+        for (int m : modes) {
+            view.renderMode = static_cast<RenderMode>(m);
+            RenderFrame(view, *model, *maps, *expected);
+            for (Drawer& d : drawers) {
+                RenderFrame(view, *model, *maps, *d.buffers, *d.renderer);
+                ASSERT_TRUE(test::SameFrame(*d.buffers, *expected))
+                    << "mode " << m << ", " << d.config.threads << " threads, bands of " << d.config.bandRows
+                    << " rows";
+            }
+        }
+    }
+}
+
 // Screen (x, y) with no rotation at scale 1: the model point (x - 450, y - 300, z).
 Float3 At(float x, float y, float z = 0.0f)
 {
@@ -211,15 +255,14 @@ TEST(PartialClear, ClearingWhatTheLastFrameWroteEqualsAFullClear)
                 LoadEmblemMesh(*model);
                 RunMeshChangeSequence(*model, 0);
             } else {
-                model->vertexCount = static_cast<std::uint16_t>(step.vertices.size());
+                ResizeModel(*model, static_cast<std::uint32_t>(step.vertices.size()), 1);
                 std::copy(step.vertices.begin(), step.vertices.end(), model->vertices.begin());
-                model->faceCount = 1;
                 model->faces[0] = {{0, 1, 2}};
                 for (std::size_t i = 0; i < step.vertices.size(); ++i)
                     model->vertexNormals[i] = {0.3f * static_cast<float>(i), -0.2f, 0.9f};
             }
             if (std::string(step.name) == "no faces")
-                model->faceCount = 0;
+                ResizeModel(*model, model->vertexCount, 0);
             FrameView view;
             view.renderMode = step.mode;
             view.scale = step.scale;
@@ -254,12 +297,11 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
     };
     auto maps = bench::BuiltInLightMaps();
     auto model = std::make_unique<ModelStore>();
-    model->vertexCount = 4;
+    ResizeModel(*model, 4, 1);
     model->vertices[0] = At(100, 100);
     model->vertices[1] = At(140, 110);
     model->vertices[2] = At(120, 160);
     model->vertices[3] = At(-20, 700); // in no face, but a vertex all the same
-    model->faceCount = 1;
     model->faces[0] = {{0, 1, 2}};
     auto buffers = StaleBuffers();
     for (const Case& c : cases) {
@@ -270,7 +312,7 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
         view.scale = 1.0f;
         view.renderMode = c.mode;
         view.fadeTrails = c.fadeTrails;
-        model->vertexCount = 3;
+        ResizeModel(*model, 3, 1);
         RenderFrame(view, *model, *maps, *buffers, renderer);
         EXPECT_EQ(renderer.pixelsWritten, c.pixels);
         EXPECT_EQ(renderer.depthWritten, c.depth);
@@ -281,7 +323,7 @@ TEST(PartialClear, NextClearCoversTheCornersBoxOnly)
     FrameView view;
     view.scale = 1.0f;
     view.renderMode = ModeFlat;
-    model->vertexCount = 4;
+    ResizeModel(*model, 4, 1);
     RenderFrame(view, *model, *maps, *buffers, renderer);
     EXPECT_EQ(renderer.pixelsWritten, (CellRect{0, 100, 141, FRAME_HEIGHT}));
 }

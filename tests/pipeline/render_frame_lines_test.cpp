@@ -31,7 +31,7 @@ void RandomScene(ModelStore& model, MapSet& maps, unsigned seed)
             return size * 0.5f * (unit(gen) + 1.0f);
         }
     };
-    model.vertexCount = 3000;
+    ResizeModel(model, 3000, 6000);
     for (std::size_t i = 0; i < model.vertexCount; ++i) {
         // With scale 1 and no rotation, the model point (x - 450, y - 300) lands on (x, y).
         model.vertices[i] = {screen(900.0f) - 450.0f, screen(600.0f) - 300.0f, 200.0f * unit(gen)};
@@ -41,7 +41,6 @@ void RandomScene(ModelStore& model, MapSet& maps, unsigned seed)
         model.texCoords[i] = {static_cast<std::int16_t>(gen() % 530 - 9),
                               static_cast<std::int16_t>(gen() % 530 - 9)};
     }
-    model.faceCount = 6000;
     for (std::size_t f = 0; f < model.faceCount; ++f) {
         const auto near = [&](std::uint16_t v) {
             return static_cast<std::uint16_t>((v + gen() % 7) % model.vertexCount);

@@ -23,8 +23,7 @@ class MappedFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model->vertexCount = 3;
-        model->faceCount = 1;
+        ResizeModel(*model, 3, 1);
         model->vertices[0] = {0.0f, 0.0f, 0.25f};
         model->vertices[1] = {1.0f, 0.0f, 0.25f};
         model->vertices[2] = {0.0f, 1.0f, 0.25f};

@@ -26,8 +26,7 @@ protected:
         model = std::make_unique<ModelStore>();
         maps = std::make_unique<MapSet>();
         buffers = std::make_unique<FrameBuffers>();
-        model->vertexCount = 3;
-        model->faceCount = 1;
+        ResizeModel(*model, 3, 1);
         model->vertices[0] = {0.0f, 0.0f, 0.25f};
         model->vertices[1] = {1.0f, 0.0f, 0.25f};
         model->vertices[2] = {0.0f, 1.0f, 0.25f};
@@ -168,7 +167,7 @@ TEST_F(ShadingFrame, NoFacesGiveAClearedFrame)
 {
     Normals({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f});
     Render(ModeFlat);
-    model->faceCount = 0;
+    ResizeModel(*model, 3, 0);
     for (RenderMode mode :
          {ModeFlat, ModeGouraud, ModeEnvironment, ModeTexture, ModeGouraudTexture, ModeFlatFloatDepth}) {
         Render(mode);
@@ -307,7 +306,7 @@ TEST(RenderFrameShading, TetrahedronIsDrawnDepthTested)
     BuildSphereLightMap(lights, maps->sphereLightMap);
     BuildSpotLightMap(lights, maps->spotLightMap);
     maps->texture.texels.fill(0xFFFFFFFFu);
-    for (int i = 0; i < model->vertexCount; ++i)
+    for (int i = 0; i < static_cast<int>(model->vertexCount); ++i)
         model->texCoords[i] = {static_cast<std::int16_t>(100 * i), static_cast<std::int16_t>(511 - 90 * i)};
     for (RenderMode mode :
          {ModeFlat, ModeGouraud, ModeEnvironment, ModeTexture, ModeGouraudTexture, ModeFlatFloatDepth}) {

@@ -59,14 +59,14 @@ protected:
 
     void SetScreenVertices(const std::vector<ScreenXY>& points)
     {
-        model->vertexCount = static_cast<std::uint16_t>(points.size());
+        ResizeModel(*model, static_cast<std::uint32_t>(points.size()), model->faceCount);
         for (std::size_t i = 0; i < points.size(); ++i)
             model->vertices[i] = {points[i].x - PROJECTION_OFFSET_X, points[i].y - PROJECTION_OFFSET_Y, 0.0f};
     }
 
     void SetFaces(const std::vector<Face>& faces)
     {
-        model->faceCount = static_cast<std::uint16_t>(faces.size());
+        ResizeModel(*model, model->vertexCount, static_cast<std::uint32_t>(faces.size()));
         std::copy(faces.begin(), faces.end(), model->faces.begin());
     }
 
@@ -155,7 +155,8 @@ TEST_F(RenderFrameTest, RotatesByBothAnglesThenScalesAndOffsets)
         view.rotationY = c.rotationY;
         view.rotationX = c.rotationX;
         view.scale = c.scale;
-        model->vertexCount = 1;
+        ResizeModel(*model, 2, 0);
+        ResizeModel(*model, 1, 0);
         model->vertices[0] = c.vertex;
         model->vertexNormals[0] = c.normal;
         model->transformedVertices[1] = {7, 8, 9}; // past the count: left alone
@@ -179,13 +180,13 @@ TEST_F(RenderFrameTest, BodyOffsetMovesOnlyTheSelectedBodysVerticesAfterScaling)
     view.dragOffset[0] = 5;
     view.dragOffset[1] = -7;
     view.dragOffset[2] = 3;
-    model->vertexCount = 800;
+    ResizeModel(*model, 800, 0);
     std::fill_n(model->vertices.begin(), 800, Float3{0, 0, 0});
     for (std::uint8_t body = 0; body < 3; ++body) {
         SCOPED_TRACE(static_cast<int>(body));
         view.selectedBody = body;
-        const std::uint16_t first = 256 * body;
-        const std::uint16_t outside = body == 0 ? 256 : first - 1;
+        const std::uint32_t first = 256 * body;
+        const std::uint32_t outside = body == 0 ? 256 : first - 1;
         SetFaces({{{first, first, first}}, {{outside, outside, outside}}});
         Render();
         for (std::size_t i = 0; i < 800; ++i) {
@@ -340,6 +341,7 @@ TEST_F(RenderFrameTest, SelectionFrameOutlinesTheBodyAndNeverLeavesTheFrame)
          -1000000000,
          -1000000000},
     };
+    ResizeModel(*model, 768, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The other bodies' vertices lie elsewhere and must not count.
@@ -361,6 +363,7 @@ TEST_F(RenderFrameTest, SelectionFrameHasThinRowsAndThickColumnsToTheRight)
 {
     // Corners (10, 10) and (14, 12): rows 10 and 12 get columns 10..13, columns 10..12 and 14..16 get
     // rows 10..12.
+    ResizeModel(*model, 256, 0);
     std::fill_n(model->transformedVertices.begin(), 256, Float3{12, 11, 1000});
     model->transformedVertices[3] = {10, 10, 1000};
     model->transformedVertices[200] = {14, 12, 1000};

@@ -1,6 +1,6 @@
 // What the web build's standard library (emscripten's libc++ 13) lacks of C++20 and the library uses:
-// std::bit_cast, and the floating-point from_chars and to_chars. Included before every source of the web
-// build only; each part stands aside where the library has it.
+// std::bit_cast, std::make_unique_for_overwrite, and the floating-point from_chars and to_chars. Included
+// before every source of the web build only; each part stands aside where the library has it.
 #pragma once
 
 #include <bit>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -23,6 +24,19 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
          is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept
 {
     return __builtin_bit_cast(To, from);
+}
+#endif
+
+#if !defined(__cpp_lib_smart_ptr_for_overwrite)
+template <class T>
+requires(!is_array_v<T>) unique_ptr<T> make_unique_for_overwrite()
+{
+    return unique_ptr<T>(new T);
+}
+template <class T>
+requires(is_unbounded_array_v<T>) unique_ptr<T> make_unique_for_overwrite(size_t count)
+{
+    return unique_ptr<T>(new remove_extent_t<T>[count]);
 }
 #endif
 

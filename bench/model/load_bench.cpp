@@ -1,0 +1,69 @@
+// A model loaded as the viewer loads one: the file read whole, parsed, then the mesh-change sequence (unit
+// scaling, face and vertex normals, texture coordinates); a generated 1,048,576-face sphere as ASC text,
+// and heart.3ds of the shared folder when it is there.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "../bench_meshes.h"
+#include "app/model_file.h"
+#include "maps/mesh_change.h"
+#include "model/write_asc.h"
+
+namespace quorvex {
+namespace {
+
+void LoadFile(benchmark::State& state, const std::filesystem::path& path)
+{
+    auto model = std::make_unique<ModelStore>();
+    for (auto _ : state) {
+        ModelFileBuffer file;
+        if (!ReadModelFile(path.string(), file).ok) {
+            state.SkipWithError("the file cannot be read");
+            return;
+        }
+        ReadModel(file.kind, file.bytes.Span(), *model);
+        RunMeshChangeSequence(*model, 0);
+        benchmark::DoNotOptimize(model->texCoords.data());
+    }
+    state.counters["vertices"] = model->vertexCount;
+    state.counters["faces"] = model->faceCount;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+// The sphere exported as the program exports a mesh, at the start scale and turn: the screen coordinates
+// as text, six fraction digits and all.
+void BM_LoadAscSphere1048576(benchmark::State& state)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("quorvex_bench_" + std::to_string(::getpid()) + "_sphere.asc");
+    {
+        auto model = std::make_unique<ModelStore>();
+        bench::LoadGridSphere(*model, 1048576);
+        for (std::size_t i = 0; i < model->vertexCount; ++i) {
+            const Float3& v = model->vertices[i];
+            model->transformedVertices[i] = {v.x * 300.0f + 450.0f, v.y * 300.0f + 300.0f,
+                                             v.z * 300.0f + 1000.0f};
+        }
+        const std::string text = BuildAscText(*model);
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    LoadFile(state, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadAscSphere1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef QUORVEX_MODELS_DIR
+void BM_LoadHeart3ds(benchmark::State& state)
+{
+    LoadFile(state, std::filesystem::path(QUORVEX_MODELS_DIR) / "3ds/heart.3ds");
+}
+BENCHMARK(BM_LoadHeart3ds)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+} // namespace
+} // namespace quorvex
