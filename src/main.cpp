@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/event_script.h"
+#include "app/key_overlay.h"
 #include "app/main_loop.h"
 #include "app/model_file.h"
 #include "app/recording_run.h"
+#include "app/screenshot_name.h"
 #include "app/thumbnail.h"
 #include "app/viewer.h"
 #include "app/whole_file.h"
@@ -78,11 +81,27 @@ Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, Platform
     return Choice::Loaded;
 }
 
+// P's picture; defined with the image writer below. False when it could not be saved.
+bool SaveSnapshot(const ClientArea& client);
+
 struct WindowIo {
     PlatformWindow& window;
     const char*& doing; // what an allocation that fails interrupts
     void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
-    void Pause() { SleepMilliseconds(2); }
+    void Wait(const PassWait& wait)
+    {
+        switch (wait.kind) {
+        case PassWaitKind::Pause:
+            SleepMilliseconds(2);
+            break;
+        case PassWaitKind::Until:
+            std::this_thread::sleep_until(*wait.until);
+            break;
+        case PassWaitKind::ForEvent:
+            WaitForWindowEvent(window, wait.until);
+            break;
+        }
+    }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
     // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
     void ChooseModel(Viewer& viewer)
@@ -93,6 +112,8 @@ struct WindowIo {
             ReportReadNote(viewer.file, LoadSceneMesh(viewer));
         doing = before;
     }
+    void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
+    bool snapshotFailed = false;
 };
 
 // Written through the checked replace of the exports: a failed write keeps the earlier file and says so.
@@ -121,6 +142,42 @@ bool SavePng(const std::string& path, const std::uint32_t* pixels, int width, in
 {
     return SaveImage(path, ImageFormat::Png, pixels, width, height, error);
 }
+
+// The screenshot key: the client area as drawn, to the next free quorvex-NNNN.png in the working
+// directory, through the checked writer of --screenshot. Says where in one line; a failure is said and
+// the run goes on.
+bool SaveSnapshot(const ClientArea& client)
+{
+    const std::optional<std::filesystem::path> path = NextScreenshotPath({});
+    if (!path) {
+        std::fprintf(stderr, "quorvex: P: no free quorvex-NNNN.png name in the working directory\n");
+        return false;
+    }
+    // Without the memory for the encoded picture the save fails like one the disk refuses.
+    std::string error;
+    bool saved = false;
+    try {
+        saved = SaveImage(path->string(), ImageFormat::Png, client.pixels.data(), CLIENT_WIDTH, CLIENT_HEIGHT,
+                          error);
+    } catch (const std::bad_alloc&) {
+        error = path->string() + ": not enough memory to save the picture";
+    }
+    if (!saved) {
+        std::fprintf(stderr, "quorvex: P: %s\n", error.c_str());
+        return false;
+    }
+    std::error_code ignored;
+    const std::filesystem::path shown = std::filesystem::absolute(*path, ignored).lexically_normal();
+    std::printf("quorvex: saved the picture to %s\n", (shown.empty() ? *path : shown).string().c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// Headless as the loop knows it, and P saves as in a window.
+struct HeadlessRunIo : HeadlessIo {
+    void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
+    bool snapshotFailed = false;
+};
 
 // Shortest text that reads back to the same float, whatever the locale.
 std::string FloatText(float v)
@@ -295,7 +352,7 @@ int Run(const CommandLine& options, const char*& doing)
     WindowCloser closer;
     if (!options.headless) {
         std::string error;
-        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, error);
+        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
         if (closer.window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
@@ -316,6 +373,8 @@ int Run(const CommandLine& options, const char*& doing)
     settings.mode = options.mode;
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
+    settings.upAxis = options.upAxis;
+    settings.fit = options.fit;
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
@@ -334,19 +393,33 @@ int Run(const CommandLine& options, const char*& doing)
             return EXIT_ERROR;
         }
         recording.endRunOnFailure = window == nullptr;
+        // Every pass is recorded, a still one too; the window's passes at the recording's rate.
+        viewer->pacing.keepDrawing = true;
         if (window == nullptr)
             StartProgress(recording.progress, stderr, *options.recordPath, passes);
     }
     // From here on only a scene change (or a file chosen for the empty model scene) allocates.
     doing = "change the scene";
+    bool snapshotFailed = false;
     if (window != nullptr) {
+        // The overlay's text in the caption font; without a font its warning has been given already.
+        if (!viewer->captions.images[0].pixels.empty() &&
+            !RenderOverlayText(KeyHelpLines(), KEY_HINT, viewer->overlayText, warning))
+            std::fprintf(stderr, "quorvex: warning: %s\n", warning.c_str());
+        if (options.recordPath)
+            viewer->pacing.passesPerSecond = options.recordFps;
+        else if (options.fps)
+            viewer->pacing.passesPerSecond = *options.fps;
+        viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
         WindowIo io{*window, doing};
         RecordingIo<WindowIo> recordingIo{io, *viewer, recording};
         RunMainLoop(*viewer, script, recordingIo, passes);
+        snapshotFailed = io.snapshotFailed;
     } else {
-        HeadlessIo io;
-        RecordingIo<HeadlessIo> recordingIo{io, *viewer, recording};
+        HeadlessRunIo io;
+        RecordingIo<HeadlessRunIo> recordingIo{io, *viewer, recording};
         RunMainLoop(*viewer, script, recordingIo, passes);
+        snapshotFailed = io.snapshotFailed;
     }
     doing = "finish the recording";
     int status = EndRecordingRun(recording) ? 0 : EXIT_ERROR;
@@ -354,8 +427,8 @@ int Run(const CommandLine& options, const char*& doing)
     if (viewer->stats)
         std::fputs(PassStatsText(*viewer->stats, viewer->renderer.workers.participants).c_str(), stdout);
 
-    // A run without a person at the window must see a failed export, as it sees a failed screenshot.
-    if (viewer->exportFailed && (options.headless || options.eventsPath))
+    // A run without a person at the window must see a failed export or P, as it sees a failed screenshot.
+    if ((viewer->exportFailed || snapshotFailed) && (options.headless || options.eventsPath))
         status = EXIT_ERROR;
     if (options.screenshotPath) {
         doing = "write the screenshot";

@@ -9,7 +9,7 @@
   const RENDER_MODE_COUNT = 14;
 
   // WindowEventKind of the library.
-  const KEY_DOWN = 0, LEFT_DOWN = 1, LEFT_UP = 2, RIGHT_DOWN = 3, RIGHT_UP = 4, POINTER_MOVE = 5;
+  const KEY_DOWN = 0, LEFT_DOWN = 1, LEFT_UP = 2, RIGHT_DOWN = 3, RIGHT_UP = 4, POINTER_MOVE = 5, WHEEL = 6;
 
   // The desktop's virtual-key codes by the browser's key codes. F5, F11 and F12 are left to the browser
   // (reload, full screen, developer tools); the digits 1..9 stand for F1..F9, and - and = for F11 and F12,
@@ -20,6 +20,7 @@
     F1: F(1), F2: F(2), F3: F(3), F4: F(4), F6: F(6), F7: F(7), F8: F(8), F9: F(9),
     Digit1: F(1), Digit2: F(2), Digit3: F(3), Digit4: F(4), Digit5: F(5), Digit6: F(6), Digit7: F(7),
     Digit8: F(8), Digit9: F(9), Minus: F(11), Equal: F(12),
+    KeyF: 0x46, KeyR: 0x52, KeyU: 0x55, KeyH: 0x48, KeyP: 0x50, PageUp: 0x21, PageDown: 0x22,
   };
 
   // The button row: every command, with its desktop key and the page's.
@@ -28,7 +29,9 @@
     ['F2 / 2', 'next scene', F(2)], ['F3 / 3', 'zoom in', F(3)], ['F4 / 4', 'zoom out', F(4)],
     ['F5 / 5', 'projection', F(5)], ['F6 / 6', 'height source', F(6)], ['F7 / 7', 'texture', F(7)],
     ['F8 / 8', 'export', F(8)], ['F9 / 9', 'next body', F(9)], ['F11 / -', 'rotation', F(11)],
-    ['F12 / =', 'axis', F(12)], ['Esc', 'quit', 0x1b],
+    ['F12 / =', 'axis', F(12)], ['F', 'fit', 0x46], ['R', 'reset view', 0x52], ['U', 'up axis', 0x55],
+    ['H', 'keys', 0x48], ['P', 'picture', 0x50], ['Page Up', 'faster', 0x21], ['Page Down', 'slower', 0x22],
+    ['Esc', 'quit', 0x1b],
   ];
 
   // The query's options, as the headless program takes them; events is the script's text (';' may end
@@ -94,10 +97,16 @@
     context.putImageData(image, 0, 0);
   }
 
-  // One pass per animation frame, as the desktop's loop makes one per pass.
+  // One pass per animation frame, as the desktop's loop makes one per pass; none while a pass waits
+  // for a message or for its pace.
   function frame() {
     const state = module._quorvex_pass();
+    if (state === 3) {
+      requestAnimationFrame(frame);
+      return;
+    }
     present();
+    offerSnapshots();
     if (state === 0) {
       requestAnimationFrame(frame);
       return;
@@ -107,40 +116,78 @@
     document.title = 'done';
   }
 
-  // The fourteen captions in the page's font, black on a white box as the desktop draws them, handed to
-  // the module, which puts them over the frame as the window's presentation does.
-  function renderCaptions() {
+  // The captions and the overlay's lines in the page's monospace font, at the largest size whose line
+  // fits the caption strip, as the desktop picks its font's size; the module puts them over the frame as
+  // the window's presentation does.
+  function makeTextDrawer() {
     const scratch = document.createElement('canvas');
     scratch.width = WIDTH;
     scratch.height = CAPTION_MAX_HEIGHT;
     const c = scratch.getContext('2d', { willReadFrequently: true });
+    let ascent = 0;
+    let height = 0;
     for (let size = 16; size >= 6; --size) {
       c.font = `${size}px monospace`;
       const m = c.measureText('M');
-      const ascent = Math.ceil(m.fontBoundingBoxAscent ?? size * 0.8);
-      const height = ascent + Math.ceil(m.fontBoundingBoxDescent ?? size * 0.25);
-      if (height > CAPTION_MAX_HEIGHT && size > 6) continue;
-      for (let mode = 0; mode < RENDER_MODE_COUNT; ++mode) {
-        const name = module.UTF8ToString(module._quorvex_mode_name(mode));
-        const width = Math.min(WIDTH - 10, Math.ceil(c.measureText(name).width));
-        c.fillStyle = '#ffffff';
-        c.fillRect(0, 0, width, height);
-        c.fillStyle = '#000000';
-        c.textBaseline = 'alphabetic';
-        c.fillText(name, 0, ascent);
-        const rgba = c.getImageData(0, 0, width, height).data;
-        const target = module._quorvex_caption_buffer(mode, width, height);
-        if (!target) continue;
-        const words = new Uint32Array(module.HEAPU8.buffer, target, width * height);
-        for (let i = 0; i < words.length; ++i)
-          words[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
-      }
-      return;
+      ascent = Math.ceil(m.fontBoundingBoxAscent ?? size * 0.8);
+      height = ascent + Math.ceil(m.fontBoundingBoxDescent ?? size * 0.25);
+      if (height <= CAPTION_MAX_HEIGHT) break;
     }
+    // Draws text in ink on paper and hands its pixels, 0x00RRGGBB, to the buffer target(width, height).
+    return (text, ink, paper, target) => {
+      const width = Math.max(1, Math.min(WIDTH - 10, Math.ceil(c.measureText(text).width)));
+      c.fillStyle = paper;
+      c.fillRect(0, 0, width, height);
+      c.fillStyle = ink;
+      c.textBaseline = 'alphabetic';
+      c.fillText(text, 0, ascent);
+      const rgba = c.getImageData(0, 0, width, height).data;
+      const pointer = target(width, height);
+      if (!pointer) return;
+      const words = new Uint32Array(module.HEAPU8.buffer, pointer, width * height);
+      for (let i = 0; i < words.length; ++i) words[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    };
   }
 
-  function sendEvent(kind, key, x, y) {
-    if (running) module._quorvex_event(kind, key, x, y);
+  function renderTexts() {
+    const draw = makeTextDrawer();
+    for (let mode = 0; mode < RENDER_MODE_COUNT; ++mode) {
+      draw(module.UTF8ToString(module._quorvex_mode_name(mode)), '#000000', '#ffffff',
+           (w, h) => module._quorvex_caption_buffer(mode, w, h));
+    }
+    const lines = module._quorvex_key_help_count();
+    for (let i = 0; i < lines; ++i) {
+      draw(module.UTF8ToString(module._quorvex_key_help_line(i)), '#ffffff', '#000000',
+           (w, h) => module._quorvex_overlay_buffer(i, w, h));
+    }
+    draw(module.UTF8ToString(module._quorvex_key_hint()), '#000000', '#ffffff',
+         (w, h) => module._quorvex_overlay_buffer(-1, w, h));
+  }
+
+  // A picture saved with P is offered for download as the desktop would name it in its folder.
+  let snapshotsOffered = 0;
+  function offerSnapshots() {
+    const count = module._quorvex_snapshots();
+    if (count === snapshotsOffered) return;
+    snapshotsOffered = count;
+    const copy = document.createElement('canvas');
+    copy.width = WIDTH;
+    copy.height = HEIGHT;
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._quorvex_snapshot_pixels(), WIDTH * HEIGHT * 4);
+    copy.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), WIDTH, HEIGHT), 0, 0);
+    const name = `quorvex-${String(count).padStart(4, '0')}.png`;
+    copy.toBlob((blob) => {
+      say(`saved the picture as ${name}`, false);
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.textContent = name;
+      messageLine.appendChild(link);
+    }, 'image/png');
+  }
+
+  function sendEvent(kind, key, x, y, notches = 0) {
+    if (running) module._quorvex_event(kind, key, x, y, notches);
   }
 
   function onKeyDown(event) {
@@ -273,6 +320,11 @@
       sendEvent(POINTER_MOVE, 0, x, y);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    // One notch a wheel event, away from the user positive, as the desktop's wheel gives them.
+    canvas.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      if (event.deltaY !== 0) sendEvent(WHEEL, 0, 0, 0, event.deltaY < 0 ? 1 : -1);
+    }, { passive: false });
     window.addEventListener('dragover', (event) => {
       event.preventDefault();
       document.body.classList.add('dragging');
@@ -331,7 +383,7 @@
       return;
     }
     sayModuleMessage();
-    renderCaptions();
+    renderTexts();
     listen();
     running = true;
     requestAnimationFrame(frame);
@@ -339,6 +391,7 @@
 
   window.quorvexPage = {
     passes: () => (module ? module._quorvex_passes() : 0),
+    idle: () => Boolean(module && module._quorvex_idle()),
     message: () => messageLine.textContent,
   };
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "model/up_axis.h"
 #include "pipeline/render_mode.h"
 
 namespace quorvex {
@@ -43,6 +44,18 @@ struct AppState {
     std::int32_t bodyAngles[3][3] = {};    // per body three angles in angle units
     std::uint32_t nodeDrag = 0;            // a profile node is being dragged
     std::uint32_t draggedNode = 0;         // 0..11 profile nodes, 253 and 254 the axis nodes
+
+    // The viewer's own handling, beyond the described commands: each starts where it changes nothing.
+    float centreX = 450.0f; // the projection's centre in frame pixels: a right drag pans it, F fits it
+    float centreY = 300.0f;
+    std::uint8_t turnDrag = 0;          // left button held in a mesh scene: moves turn the mesh
+    std::int32_t turnLast[2] = {0, 0};  // the pointer at the press or the last move of the turn
+    std::int32_t turnCarry[2] = {0, 0}; // pixels towards the next angle unit, 0..2, x then y
+    std::uint8_t panDrag = 0;           // right button held in a mesh scene: moves pan the view
+    std::int32_t panStart[2] = {0, 0};  // the pointer at the press
+    float panStartCentre[2] = {0, 0};   // the centre at the press
+    UpAxis upAxis = UpAxis::PlusY;      // of the model file (Auto: by the file's kind)
+    bool keyOverlay = false;            // H: the keys drawn over the window's picture
 };
 
 } // namespace quorvex

@@ -1,6 +1,8 @@
 // Parsing the command line.
 #include "app/command_line.h"
+#include "app/key_overlay.h"
 #include "app/parse_number.h"
+#include "app/pass_pacing.h"
 #include "pipeline/worker_pool.h"
 
 #include <array>
@@ -24,8 +26,9 @@ constexpr const char* USAGE_OPTIONS =
     "  --headless            no window and no display: render into memory, events only from --events\n"
     "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
     "  --events FILE         deliver window messages from a script, one per pass:\n"
-    "                        key NAME (Space Tab Esc F1..F12 Add Subtract), ldown X Y, lup X Y,\n"
-    "                        rdown X Y, rup X Y, move X Y, wait N; # starts a comment\n"
+    "                        key NAME (Space Tab Esc F1..F12 Add Subtract F R U H P PageUp\n"
+    "                        PageDown), ldown X Y, lup X Y, rdown X Y, rup X Y, move X Y,\n"
+    "                        wheel N (notches; negative towards you), wait N; # starts a comment\n"
     "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
     "                        .jpeg give JPEG)\n"
     "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
@@ -35,6 +38,14 @@ constexpr const char* USAGE_OPTIONS =
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
+    "  --fit                 start with the view fitted to the mesh, as F does\n"
+    "  --up AXIS             the model file's up axis: +y (default: the file's y down the screen),\n"
+    "                        -y, +z, -z, or auto (+z for 3DS, ASC and STL files, else +y); U steps it\n"
+    "  --fps N               window runs: N passes per second, 1 to 1000 (default: as fast as it draws,\n"
+    "                        with a 2 ms pause); Page Up and Page Down double and halve the pace\n"
+    "  --window-scale N      open the window N times 900 x 630, 1 to 4 (default: the largest that fits\n"
+    "                        the screen); the picture is scaled by whole multiples, screenshots stay\n"
+    "                        900 x 630\n"
     "  --record FILE         record every pass's client area as --screenshot saves it: a name with\n"
     "                        one number field (shots/pass-%04d.png) gives PNG files numbered from 0,\n"
     "                        .webp an animated WebP, .mp4 an H.264 video\n"
@@ -54,29 +65,12 @@ constexpr const char* USAGE_OPTIONS =
     "  --version             show the version\n"
     "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
 
-constexpr const char* USAGE_KEYS =
-    "\n"
-    "Keys:\n"
-    "  Space          next render mode\n"
-    "  Tab            new random light set\n"
-    "  F1             fading trails on/off\n"
-    "  F2             next scene\n"
-    "  F3, keypad +   zoom in\n"
-    "  F4, keypad -   zoom out\n"
-    "  F5             next texture projection\n"
-    "  F6             next bump-height source\n"
-    "  F7             next texture\n"
-    "  F8             export object.asc and object.3ds to the working directory\n"
-    "  F9             next lathe body (lathe scene)\n"
-    "  F11            automatic rotation on/off\n"
-    "  F12            rotation axis y/x\n"
-    "  Esc            quit\n"
-    "Mouse (modeler scenes): drag profile nodes in the panel; left drag turns, right drag moves\n"
-    "the selected lathe body.\n"
+constexpr const char* USAGE_EXIT =
     "\n"
     "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
     "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
-    "that failed in a headless or scripted run, too little memory to go on); 2 on bad options or scripts.\n";
+    "or a P that failed in a headless or scripted run, too little memory to go on); 2 on bad options or\n"
+    "scripts.\n";
 
 constexpr std::array<const char*, SCENE_COUNT> SCENE_NAMES = {"model", "emblem", "tetrahedron", "lathe",
                                                               "sweep"};
@@ -217,6 +211,27 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
                 threads > MAX_THREADS)
                 return Fail("--threads needs a number of threads from 1 to " + std::to_string(MAX_THREADS));
             options.threads = threads;
+        } else if (name == "--fit") {
+            if (auto failed = flag(options.fit))
+                return *failed;
+        } else if (name == "--up") {
+            std::optional<UpAxis> axis;
+            if (takesValue(value))
+                axis = ParseUpAxis(value);
+            if (!axis)
+                return Fail("--up needs an axis: +y, -y, +z, -z or auto");
+            options.upAxis = *axis;
+        } else if (name == "--fps") {
+            int fps = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, fps) || fps < MIN_PACE || fps > MAX_PACE)
+                return Fail("--fps needs a number of passes per second from 1 to 1000");
+            options.fps = fps;
+        } else if (name == "--window-scale") {
+            int windowScale = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, windowScale) || windowScale < 1 ||
+                windowScale > MAX_WINDOW_SCALE)
+                return Fail("--window-scale needs a whole multiple from 1 to 4");
+            options.windowScale = windowScale;
         } else if (name == "--headless") {
             if (auto failed = flag(options.headless))
                 return *failed;
@@ -351,7 +366,10 @@ const char* UsageText()
             usage += name.substr(0, name.find_last_not_of(' ') + 1);
             usage += '\n';
         }
-        return usage + USAGE_KEYS;
+        usage += "\nKeys:\n";
+        for (const std::string& line : KeyHelpLines())
+            usage += "  " + line + "\n";
+        return usage + USAGE_EXIT;
     }();
     return text.c_str();
 }

@@ -25,6 +25,9 @@ enum class ImageFormat : std::uint8_t {
 // The format a file name's extension names (.png, or .jpg and .jpeg, in any case), or nothing.
 std::optional<ImageFormat> ImageFormatOf(std::string_view path);
 
+// --window-scale's largest multiple.
+inline constexpr int MAX_WINDOW_SCALE = 4;
+
 // The highest --record-fps.
 inline constexpr int MAX_RECORD_FPS = 240;
 
@@ -48,6 +51,10 @@ struct CommandLine {
     std::optional<int> recordQuality;         // 0..100; the format's default when not given
     bool recordLossless = false;              // WebP frames equal to the screenshots
     bool turntable = false;                   // one full turn of the mesh, then the end as after --frames
+    bool fit = false;                         // start with the view fitted to the mesh
+    UpAxis upAxis = UpAxis::PlusY;            // of the model file
+    std::optional<int> fps;                   // window runs: passes per second, 1..1000
+    std::optional<int> windowScale;           // the window's size in multiples of the client area, 1..4
     std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit
     std::optional<int> thumbnailSize;         // THUMBNAIL_MIN_SIZE..THUMBNAIL_MAX_SIZE; default 256
     bool thumbnailSquare = false;             // pad the thumbnail to SIZE x SIZE (the icons)

@@ -17,7 +17,7 @@ struct KeyName {
     std::uint8_t code;
 };
 
-constexpr std::array<KeyName, 17> KEY_NAMES = {{
+constexpr std::array<KeyName, 24> KEY_NAMES = {{
     {"Space", VK_SPACE},
     {"Tab", VK_TAB},
     {"Esc", VK_ESCAPE},
@@ -35,6 +35,13 @@ constexpr std::array<KeyName, 17> KEY_NAMES = {{
     {"F12", VK_F12},
     {"Add", VK_ADD},
     {"Subtract", VK_SUBTRACT},
+    {"F", VK_KEY_F},
+    {"R", VK_KEY_R},
+    {"U", VK_KEY_U},
+    {"H", VK_KEY_H},
+    {"P", VK_KEY_P},
+    {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},
 }};
 
 struct PointerCommand {
@@ -96,7 +103,15 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
                 entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
                 return {};
             }
-        return "unknown key " + Quoted(words[1]) + " (Space, Tab, Esc, F1..F12, Add, Subtract)";
+        return "unknown key " + Quoted(words[1]) +
+               " (Space, Tab, Esc, F1..F12, Add, Subtract, F, R, U, H, P, PageUp, PageDown)";
+    }
+    if (command == "wheel") {
+        std::int32_t notches = 0;
+        if (words.size() != 2 || !ParseWholeNumber(words[1], notches))
+            return "wheel takes a number of notches (negative: towards the user)";
+        entry.event = WindowEvent{WindowEventKind::Wheel, 0, 0, 0, notches};
+        return {};
     }
     if (command == "wait") {
         if (words.size() != 2 || !ParseWholeNumber(words[1], entry.waitPasses))
@@ -138,6 +153,11 @@ ScriptParseResult ParseEventScript(std::string_view text, EventScript& script)
         script.entries.push_back(entry);
     }
     return {};
+}
+
+bool ScriptPending(const EventScript& script)
+{
+    return script.waitingPasses > 0 || script.next < script.entries.size();
 }
 
 std::optional<WindowEvent> NextScriptEvent(EventScript& script)

@@ -12,40 +12,64 @@
 namespace quorvex {
 
 // The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
-// client area on screen, Pause() waits between passes, Poll() takes one waiting window message, and
-// ChooseModel(Viewer&) answers the empty model scene's request for a file (Viewer::modelWanted).
+// client area on screen, Wait(const PassWait&) waits between passes as planned, Poll() takes one
+// waiting window message, ChooseModel(Viewer&) answers the empty model scene's request for a file
+// (Viewer::modelWanted), and SaveSnapshot(const ClientArea&) saves the client area for P.
 template <class Io>
-concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer)
+concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer, const PassWait& wait)
 {
     io.Show(client);
-    io.Pause();
+    io.Wait(wait);
     io.ChooseModel(viewer);
+    io.SaveSnapshot(client);
     {
         io.Poll()
         } -> std::same_as<std::optional<WindowEvent>>;
 };
 
-// No window: nothing to show, no pause, messages only from the script, no dialog to ask with.
+// No window: nothing to show, no pause and no pacing, messages only from the script, no dialog to ask
+// with, and no image encoder to save with (the program's headless run brings its own).
 struct HeadlessIo {
     void Show(const ClientArea&) {}
-    void Pause() {}
+    void Wait(const PassWait&) {}
     void ChooseModel(Viewer&)
     {
         std::fputs(
             "quorvex: no model is loaded; the model scene stays empty (name a MODEL file to show one)\n",
             stderr);
     }
+    void SaveSnapshot(const ClientArea&) {}
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
 
-// One pass of the main loop: draw, show, pause, then the message step (a script's message, when it has
-// one for this pass, takes the window's place). False once the quit message was taken: the loop ends.
-template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
+// A pass begun: when it started, and the wait it planned before its message step.
+struct PassBegun {
+    std::chrono::steady_clock::time_point start;
+    PassWait wait;
+};
+
+// The first half of a pass of the main loop: draw, show, and plan the wait before the message step.
+// countedPasses: a number of passes is to run, and every pass is drawn; otherwise a still picture waits
+// for a message.
+template <LoopIo Io>
+PassBegun BeginPass(Viewer& viewer, const EventScript& script, Io& io, bool countedPasses)
 {
     const auto start = std::chrono::steady_clock::now();
+    NotePassStart(viewer.pacingClock, viewer.pacing, start);
     DrawPass(viewer);
-    io.Show(viewer.client);
-    io.Pause();
+    const auto shownAt = std::chrono::steady_clock::now();
+    io.Show(ShownPicture(viewer, shownAt));
+    const bool still = !countedPasses && !ScriptPending(script) && StillPicture(viewer);
+    return {start, PlanPassWait(viewer.pacing, viewer.pacingClock, still, ShownChangesAt(viewer, shownAt))};
+}
+
+// The second half, once the wait is over: the message step (a script's message, when it has one for
+// this pass, takes the window's place). idle: how long the pass waited for input, which is the user's
+// time, not the pass's. False once the quit message was taken: the loop ends.
+template <LoopIo Io>
+bool EndPass(Viewer& viewer, EventScript& script, Io& io, const PassBegun& begun,
+             std::chrono::steady_clock::duration idle)
+{
     // A posted quit is taken at the next message step, after one more frame.
     const bool quit = viewer.quitPosted;
     if (!quit) {
@@ -55,9 +79,14 @@ template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
         if (event)
             WindowProcedure(viewer, *event);
     }
+    // The picture as it was shown when P was pressed, before any later frame.
+    if (viewer.snapshotWanted) {
+        viewer.snapshotWanted = false;
+        io.SaveSnapshot(viewer.client);
+    }
     // The time a user spends in the open dialog is not the pass's.
     if (viewer.stats)
-        AddSample(viewer.stats->pass, MillisecondsSince(start));
+        AddSample(viewer.stats->pass, MillisecondsSince(begun.start + idle));
     if (quit)
         return false;
     if (viewer.modelWanted) {
@@ -67,13 +96,23 @@ template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io)
     return true;
 }
 
-// Runs passes until the quit message is taken or, when frames is given, after that many passes. A
-// script's message, when it has one for this pass, takes the window's place.
+// One whole pass, waiting between the halves as planned. False once the quit message was taken.
+template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io, bool countedPasses)
+{
+    const PassBegun begun = BeginPass(viewer, script, io, countedPasses);
+    const auto waitStart = std::chrono::steady_clock::now();
+    io.Wait(begun.wait);
+    const auto idle = begun.wait.kind == PassWaitKind::ForEvent ? std::chrono::steady_clock::now() - waitStart
+                                                                : std::chrono::steady_clock::duration{};
+    return EndPass(viewer, script, io, begun, idle);
+}
+
+// Runs passes until the quit message is taken or, when frames is given, after that many passes.
 template <LoopIo Io>
 void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
 {
     for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass)
-        if (!RunPass(viewer, script, io))
+        if (!RunPass(viewer, script, io, frames.has_value()))
             return;
 }
 

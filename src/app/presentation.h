@@ -41,6 +41,13 @@ struct CaptionSet {
     std::array<CaptionImage, RENDER_MODE_COUNT> images;
 };
 
+// The key overlay and the start hint, rendered once in the caption font for a window run (empty in
+// headless runs, and when no font could be had). They are drawn only over what the window shows.
+struct OverlayText {
+    std::vector<CaptionImage> lines; // white on black: a pixel's green is the text's cover, 0..255
+    CaptionImage hint;               // black on white, as the caption
+};
+
 // Copies rows srcTop.. of a source of srcWidth columns (srcRows of them) into the destination rectangle
 // by nearest neighbour, each destination pixel taking the source pixel under its centre, with the top
 // byte cleared (it is never shown). Only the part

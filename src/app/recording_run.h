@@ -43,8 +43,9 @@ template <LoopIo Io> struct RecordingIo {
         io.Show(shown);
         RecordPass(run, viewer, viewer.client);
     }
-    void Pause() { io.Pause(); }
+    void Wait(const PassWait& wait) { io.Wait(wait); }
     void ChooseModel(Viewer& chooser) { io.ChooseModel(chooser); }
+    void SaveSnapshot(const ClientArea& client) { io.SaveSnapshot(client); }
     std::optional<WindowEvent> Poll() { return io.Poll(); }
 };
 

@@ -58,8 +58,8 @@ ThumbnailUp ThumbnailUpOf(const Viewer& viewer)
 {
     if (viewer.state.sceneKind != SceneLoadedModel)
         return ThumbnailUp::AsDescribed;
-    return viewer.file.kind == FileKind3ds || viewer.file.kind == FileKindAsc ? ThumbnailUp::PlusZ
-                                                                              : ThumbnailUp::AsDescribed;
+    return AutoUpAxis(viewer.file.kind, viewer.file.path) == UpAxis::PlusZ ? ThumbnailUp::PlusZ
+                                                                           : ThumbnailUp::AsDescribed;
 }
 
 float PoseForThumbnail(ModelStore& model, ThumbnailUp up)

@@ -32,8 +32,8 @@ enum class ThumbnailUp : std::uint8_t {
     PlusZ,       // the file's +z up the screen: files of z-up tools
 };
 
-// The thumbnail's guess of a file's up axis: +z for 3DS and ASC files, as the viewer's automatic up
-// axis takes them; the built-in and modeler meshes as the viewer shows them.
+// The thumbnail's guess of a file's up axis: the viewer's automatic one (AutoUpAxis: +z for 3DS, ASC
+// and STL files); the built-in and modeler meshes as the viewer shows them.
 ThumbnailUp ThumbnailUpOf(const Viewer& viewer);
 
 // Turns the prepared mesh (centred on its bounding box: vertices, vertex and face normals) in place:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/key_overlay.h"
 #include "maps/height_map.h"
 #include "maps/mesh_change.h"
 #include "maps/textures.h"
@@ -69,9 +70,11 @@ std::string LoadSceneMesh(Viewer& viewer)
     case SceneLoadedModel:
         // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh (and
         // the main loop asks for a file).
-        if (viewer.file.loaded)
+        if (viewer.file.loaded) {
             message = ReadModel(viewer.file.kind, viewer.file.bytes.Span(), viewer.model).message;
-        else {
+            TurnToUpAxis(viewer.model,
+                         ResolveUpAxis(viewer.state.upAxis, viewer.file.kind, viewer.file.path));
+        } else {
             ClearMesh(viewer.model);
             viewer.modelWanted = true;
         }
@@ -130,6 +133,7 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
         }
     state.sceneKind = settings.scene;
     state.renderMode = settings.mode;
+    state.upAxis = settings.upAxis;
     viewer.seed = settings.seed;
     // Too little memory for the threads' stacks, or the process's thread limit: draw on those there are.
     if (const PoolStart pool = StartFrameRenderer(viewer.renderer, settings.threads);
@@ -150,8 +154,19 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     // they read nothing but the vertices, so taking them before the maps changes nothing.
     BakeHeightMap(viewer);
     BuildStripeTexture(viewer.maps.texture);
+    if (settings.fit)
+        FitView(viewer);
+    viewer.startView = ViewOf(state);
     return message;
 }
+
+void FitView(Viewer& viewer)
+{
+    SetView(viewer.state, FitViewToFrame(viewer.model));
+}
+
+static_assert(AppState{}.centreX == PROJECTION_OFFSET_X && AppState{}.centreY == PROJECTION_OFFSET_Y,
+              "the view starts at the described projection");
 
 FrameView FrameViewOf(const AppState& state)
 {
@@ -160,6 +175,8 @@ FrameView FrameViewOf(const AppState& state)
     view.fadeTrails = state.fadeTrails != 0;
     view.drawSelectionFrame = state.sceneKind == SceneLathe;
     view.scale = state.scale;
+    view.centreX = state.centreX;
+    view.centreY = state.centreY;
     view.rotationY = state.rotationY;
     view.rotationX = state.rotationX;
     view.selectedBody = state.selectedBody;
@@ -175,16 +192,57 @@ void DrawPass(Viewer& viewer)
     RenderFrame(FrameViewOf(state), viewer.model, viewer.maps, viewer.buffers, viewer.renderer);
     if (viewer.stats)
         AddSample(viewer.stats->renderFrame, MillisecondsSince(start));
-    if (state.autoRotationAxis == 0)
-        state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
-    else if (state.autoRotationAxis == 1)
-        state.rotationX = (state.rotationX + state.autoRotationStep) & 255;
+    // A drag that turns the mesh holds it: the automatic rotation waits for the release.
+    if (state.turnDrag == 0) {
+        if (state.autoRotationAxis == 0)
+            state.rotationY = (state.rotationY + state.autoRotationStep) & 255;
+        else if (state.autoRotationAxis == 1)
+            state.rotationX = (state.rotationX + state.autoRotationStep) & 255;
+    }
     const bool modelerScene = IsModelerScene(state.sceneKind);
     // Redrawn every frame in the modeler scenes, between the copy of the frame and that of the panel.
     if (modelerScene)
         RedrawProfilePanel(viewer.modeler, viewer.panel);
     PresentFrame(viewer.buffers, modelerScene, modelerScene ? viewer.panel.pixels.data() : nullptr,
                  viewer.captions.images[state.renderMode], viewer.client);
+}
+
+namespace {
+
+bool HintShows(const Viewer& viewer, SteadyTime now)
+{
+    return !viewer.state.keyOverlay && viewer.hintUntil && now < *viewer.hintUntil &&
+           viewer.overlayText.hint.width > 0;
+}
+
+} // namespace
+
+const ClientArea& ShownPicture(Viewer& viewer, SteadyTime now)
+{
+    const bool overlay = viewer.state.keyOverlay && !viewer.overlayText.lines.empty();
+    const bool hint = HintShows(viewer, now);
+    if (!overlay && !hint)
+        return viewer.client;
+    if (!viewer.shown)
+        viewer.shown = std::make_unique<ClientArea>();
+    ComposeOverlay(viewer.client, viewer.overlayText, overlay, hint, *viewer.shown);
+    return *viewer.shown;
+}
+
+std::optional<SteadyTime> ShownChangesAt(const Viewer& viewer, SteadyTime now)
+{
+    if (HintShows(viewer, now))
+        return viewer.hintUntil;
+    return std::nullopt;
+}
+
+bool StillPicture(const Viewer& viewer)
+{
+    const AppState& state = viewer.state;
+    const bool dragging = state.bodyRotateDrag != 0 || state.bodyMoveDrag != 0 || state.nodeDrag != 0 ||
+                          state.turnDrag != 0 || state.panDrag != 0;
+    return state.autoRotationStep == 0 && state.fadeTrails == 0 && !dragging && !viewer.quitPosted &&
+           !viewer.modelWanted && !viewer.snapshotWanted;
 }
 
 } // namespace quorvex

@@ -8,8 +8,10 @@
 
 #include "app/app_state.h"
 #include "app/model_file.h"
+#include "app/pass_pacing.h"
 #include "app/pass_stats.h"
 #include "app/presentation.h"
+#include "app/view_fit.h"
 #include "maps/lights.h"
 #include "maps/map_set.h"
 #include "math/random.h"
@@ -38,6 +40,13 @@ struct Viewer {
     bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
     FrameRenderer renderer;            // its workers and what the last frame wrote
     std::optional<PassStats> stats;    // with --stats: the timings of the passes
+    ViewFit startView;                 // what R returns to: the start scale, or the fit with --fit
+    bool snapshotWanted = false;       // P was pressed: save the client area at this message step
+    PassPacing pacing;                 // how a window run times its passes
+    PacingClock pacingClock;
+    OverlayText overlayText;             // rendered for window runs only
+    std::optional<SteadyTime> hintUntil; // the start hint shows until then
+    std::unique_ptr<ClientArea> shown;   // the client area with the overlay, when one is drawn
 };
 
 // About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
@@ -48,6 +57,8 @@ struct StartSettings {
     RenderMode mode = ModeEnvironment;
     std::optional<std::uint16_t> seed;
     int threads = 1; // that draw each frame, 1..MAX_THREADS
+    UpAxis upAxis = UpAxis::PlusY;
+    bool fit = false; // start with the view fitted to the mesh
 };
 
 // Everything between choosing the model file and the first pass of the main loop. Returns what the
@@ -89,8 +100,22 @@ void BuildSweepScene(Viewer& viewer);
 // The settings the next frame is drawn with.
 FrameView FrameViewOf(const AppState& state);
 
-// One pass of the main loop up to the message step: render, advance the automatic rotation, compose
-// the client area.
+// One pass of the main loop up to the message step: render, advance the automatic rotation (paused
+// while a left drag turns the mesh), compose the client area.
 void DrawPass(Viewer& viewer);
+
+// What the window shows: the client area, or a copy of it with the key overlay or the start hint
+// drawn over it. Never the client area changed.
+const ClientArea& ShownPicture(Viewer& viewer, SteadyTime now);
+
+// When the window's picture changes without a new frame: the start hint's end, while it shows.
+std::optional<SteadyTime> ShownChangesAt(const Viewer& viewer, SteadyTime now);
+
+// Whether the next pass, unless a message comes first, draws exactly the picture the last one drew:
+// no automatic rotation, no trails fading, no drag of any kind, no quit or open dialog pending.
+bool StillPicture(const Viewer& viewer);
+
+// The scale and centre that fit the current mesh, as F sets them.
+void FitView(Viewer& viewer);
 
 } // namespace quorvex

@@ -9,6 +9,14 @@ namespace quorvex {
 inline constexpr std::uint8_t VK_TAB = 0x09;
 inline constexpr std::uint8_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint8_t VK_SPACE = 0x20;
+inline constexpr std::uint8_t VK_PRIOR = 0x21; // Page Up
+inline constexpr std::uint8_t VK_NEXT = 0x22;  // Page Down
+// Letter keys have their capital's code.
+inline constexpr std::uint8_t VK_KEY_F = 0x46;
+inline constexpr std::uint8_t VK_KEY_H = 0x48;
+inline constexpr std::uint8_t VK_KEY_P = 0x50;
+inline constexpr std::uint8_t VK_KEY_R = 0x52;
+inline constexpr std::uint8_t VK_KEY_U = 0x55;
 inline constexpr std::uint8_t VK_ADD = 0x6B;
 inline constexpr std::uint8_t VK_SUBTRACT = 0x6D;
 inline constexpr std::uint8_t VK_F1 = 0x70;
@@ -31,6 +39,7 @@ enum class WindowEventKind : std::uint8_t {
     RightDown,
     RightUp,
     PointerMove,
+    Wheel,   // notches set: positive away from the user (up), negative towards
     Destroy, // the window is being closed
 };
 
@@ -39,6 +48,7 @@ struct WindowEvent {
     std::uint8_t virtualKey = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
+    std::int32_t notches = 0;
 };
 
 } // namespace quorvex

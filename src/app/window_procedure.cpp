@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "app/pass_pacing.h"
 #include "app/presentation.h"
+#include "app/view_fit.h"
 #include "maps/tex_coords.h"
 #include "math/rounding.h"
 #include "model/export_model.h"
@@ -20,6 +22,17 @@ namespace {
 
 constexpr float ZOOM_IN = 1.2f;  // bits 0x3F99999A
 constexpr float ZOOM_OUT = 0.8f; // bits 0x3F4CCCCD
+// The wheel steps only while the scale stays between these, so that no number of notches overflows
+// it or shrinks it to nothing; F3 and F4 keep their unlimited zoom.
+constexpr float WHEEL_MIN_SCALE = 1e-3f;
+constexpr float WHEEL_MAX_SCALE = 1e7f;
+// More notches than cross that range (about 126), so that a burst or a script is bounded in time even
+// from a scale F4 has made 0.
+constexpr std::int32_t MAX_WHEEL_STEPS = 256;
+// A left drag turns the mesh one angle unit per this many pixels.
+constexpr std::int32_t TURN_PIXELS = 3;
+// However far pans add up, the centre stays where a float holds whole pixels exactly.
+constexpr float MAX_CENTRE = 1 << 22;
 constexpr const char* EXPORT_ASC_NAME = "object.asc";
 constexpr const char* EXPORT_3DS_NAME = "object.3ds";
 
@@ -49,6 +62,17 @@ void ExportModel(Viewer& viewer)
     }
     std::printf("quorvex: exported %s and %s (%u vertices, %u faces)\n", EXPORT_ASC_NAME, EXPORT_3DS_NAME,
                 unsigned{viewer.model.vertexCount}, unsigned{viewer.model.faceCount});
+}
+
+// U: the model file's mesh read again and stood on the next axis, as a start with --up would.
+void StepUpAxis(Viewer& viewer)
+{
+    AppState& state = viewer.state;
+    if (state.sceneKind != SceneLoadedModel || !viewer.file.loaded)
+        return;
+    state.upAxis = NextUpAxis(ResolveUpAxis(state.upAxis, viewer.file.kind, viewer.file.path));
+    LoadSceneMesh(viewer);
+    std::printf("quorvex: up axis %s\n", std::string(UpAxisName(state.upAxis)).c_str());
 }
 
 void KeyDown(Viewer& viewer, std::uint8_t key)
@@ -110,6 +134,28 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
     case VK_ESCAPE:
         viewer.quitPosted = true;
         break;
+    case VK_KEY_F:
+        FitView(viewer);
+        break;
+    case VK_KEY_R:
+        state.rotationX = 0;
+        state.rotationY = 0;
+        SetView(state, viewer.startView);
+        break;
+    case VK_KEY_U:
+        StepUpAxis(viewer);
+        break;
+    case VK_KEY_H:
+        state.keyOverlay = !state.keyOverlay;
+        break;
+    case VK_KEY_P:
+        viewer.snapshotWanted = true;
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+        std::printf("quorvex: %g passes per second\n",
+                    ChangePace(viewer.pacing, viewer.pacingClock, key == VK_PRIOR ? 2.0 : 0.5));
+        break;
     default:
         break;
     }
@@ -124,8 +170,16 @@ bool InPanel(int x, int y)
 void LeftDown(Viewer& viewer, int x, int y)
 {
     AppState& state = viewer.state;
-    if (!IsModelerScene(state.sceneKind))
+    if (!IsModelerScene(state.sceneKind)) {
+        if (y >= CAPTION_STRIP_HEIGHT) {
+            state.turnDrag = 1;
+            state.turnLast[0] = x;
+            state.turnLast[1] = y;
+            state.turnCarry[0] = 0;
+            state.turnCarry[1] = 0;
+        }
         return;
+    }
     if (InPanel(x, y)) {
         // Only a marker's pixel names a node; a press anywhere else in the panel starts nothing.
         const std::uint32_t pixel = viewer.panel.pixels[(y - PANEL_TOP) * PANEL_SIZE + (x - PANEL_LEFT)];
@@ -137,6 +191,66 @@ void LeftDown(Viewer& viewer, int x, int y)
     }
     if (y >= CAPTION_STRIP_HEIGHT)
         state.bodyRotateDrag = 1;
+}
+
+// One angle's turn by the pointer's movement: one unit per TURN_PIXELS, the rest carried to the next
+// move (0..2 pixels, so that moving back and forth never drifts).
+void TurnBy(std::int32_t moved, std::int32_t& carry, std::int32_t& angle)
+{
+    // |moved| < 2^16, so the sum fits easily; the steps are taken modulo 256 before the add.
+    const std::int32_t total = carry + moved;
+    const std::int32_t steps = FloorDiv(total, TURN_PIXELS);
+    carry = total - steps * TURN_PIXELS;
+    angle = (angle + (steps & 255)) & 255;
+}
+
+// The mesh scenes' drags: the left turns the mesh, the right pans the view. They act only while a mesh
+// scene is shown: the modeler scenes keep their own mouse.
+void MeshSceneMove(AppState& state, int x, int y)
+{
+    const bool meshScene = !IsModelerScene(state.sceneKind);
+    if (state.turnDrag == 1) {
+        if (meshScene) {
+            TurnBy(x - state.turnLast[0], state.turnCarry[0], state.rotationY);
+            TurnBy(y - state.turnLast[1], state.turnCarry[1], state.rotationX);
+        }
+        state.turnLast[0] = x;
+        state.turnLast[1] = y;
+    }
+    if (state.panDrag == 1 && meshScene) {
+        // Pixel for pixel, from where the press was: pointer positions are whole and |x|, |y| < 2^15.
+        state.centreX = std::clamp(state.panStartCentre[0] + static_cast<float>(x - state.panStart[0]),
+                                   -MAX_CENTRE, MAX_CENTRE);
+        state.centreY = std::clamp(state.panStartCentre[1] + static_cast<float>(y - state.panStart[1]),
+                                   -MAX_CENTRE, MAX_CENTRE);
+    }
+}
+
+void RightDown(AppState& state, int x, int y)
+{
+    if (state.sceneKind == SceneLathe) {
+        state.bodyMoveDrag = 1;
+        state.moveDragStart[0] = x;
+        state.moveDragStart[1] = y;
+    } else if (!IsModelerScene(state.sceneKind) && y >= CAPTION_STRIP_HEIGHT) {
+        state.panDrag = 1;
+        state.panStart[0] = x;
+        state.panStart[1] = y;
+        state.panStartCentre[0] = state.centreX;
+        state.panStartCentre[1] = state.centreY;
+    }
+}
+
+// One notch is one press of F3 (up, away from the user) or F4 (down).
+void Wheel(AppState& state, std::int32_t notches)
+{
+    if (IsModelerScene(state.sceneKind))
+        return;
+    notches = std::clamp(notches, -MAX_WHEEL_STEPS, MAX_WHEEL_STEPS);
+    for (; notches > 0 && state.scale * ZOOM_IN <= WHEEL_MAX_SCALE; --notches)
+        state.scale *= ZOOM_IN;
+    for (; notches < 0 && state.scale * ZOOM_OUT >= WHEEL_MIN_SCALE; ++notches)
+        state.scale *= ZOOM_OUT;
 }
 
 // Three independent steps. A node drag acts in whatever scene is shown and rebuilds the lathe bodies
@@ -219,25 +333,27 @@ void WindowProcedure(Viewer& viewer, const WindowEvent& event)
         KeyDown(viewer, event.virtualKey);
         break;
     case WindowEventKind::RightDown:
-        if (state.sceneKind == SceneLathe) {
-            state.bodyMoveDrag = 1;
-            state.moveDragStart[0] = event.x;
-            state.moveDragStart[1] = event.y;
-        }
+        RightDown(state, event.x, event.y);
         break;
     case WindowEventKind::LeftDown:
         LeftDown(viewer, event.x, event.y);
         break;
     case WindowEventKind::PointerMove:
         PointerMove(viewer, event.x, event.y);
+        MeshSceneMove(state, event.x, event.y);
         break;
     case WindowEventKind::LeftUp:
         state.bodyRotateDrag = 0;
         state.nodeDrag = 0;
+        state.turnDrag = 0;
         break;
     case WindowEventKind::RightUp:
+        state.panDrag = 0;
         if (state.sceneKind == SceneLathe)
             EndBodyMove(viewer);
+        break;
+    case WindowEventKind::Wheel:
+        Wheel(state, event.notches);
         break;
     case WindowEventKind::Destroy:
         viewer.quitPosted = true;

@@ -75,4 +75,11 @@ constexpr std::int32_t TruncDiv(std::int32_t a, std::int32_t b)
     return a / b;
 }
 
+// Signed division rounding toward minus infinity; the divisor must be positive.
+constexpr std::int32_t FloorDiv(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
 } // namespace quorvex

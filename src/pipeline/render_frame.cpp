@@ -20,12 +20,12 @@ namespace quorvex {
 
 namespace {
 
-void ProjectVertices(ModelStore& model, float scale, std::size_t first, std::size_t end)
+void ProjectVertices(ModelStore& model, const FrameView& view, std::size_t first, std::size_t end)
 {
+    const float scale = view.scale;
     for (std::size_t i = first; i < end; ++i) {
         Float3& v = model.transformedVertices[i];
-        v = {v.x * scale + PROJECTION_OFFSET_X, v.y * scale + PROJECTION_OFFSET_Y,
-             v.z * scale + PROJECTION_OFFSET_Z};
+        v = {v.x * scale + view.centreX, v.y * scale + view.centreY, v.z * scale + PROJECTION_OFFSET_Z};
     }
 }
 
@@ -137,7 +137,7 @@ PointBounds TransformVertices(FrameJob& job, std::size_t first, std::size_t end)
                   job.set);
     RotateVectors(model.vertexNormals.data() + first, model.transformedNormals.data() + first, end - first,
                   job.set);
-    ProjectVertices(model, job.view.scale, first, end);
+    ProjectVertices(model, job.view, first, end);
     ShiftSelectedBody(model, job.view, first, end);
     for (std::size_t i = first; i < end; ++i) {
         const ScreenPoint p = ToScreenPoint(model.transformedVertices[i]);

@@ -27,9 +27,11 @@ inline constexpr float PROJECTION_OFFSET_Z = 1000.0f;
 struct FrameView {
     RenderMode renderMode = ModeEnvironment;
     bool fadeTrails = false;
-    bool drawSelectionFrame = false; // the lathe scene frames its selected body
-    float scale = 300.0f;            // model units to pixels
-    std::int32_t rotationY = 0;      // angle units, 0..255
+    bool drawSelectionFrame = false;     // the lathe scene frames its selected body
+    float scale = 300.0f;                // model units to pixels
+    float centreX = PROJECTION_OFFSET_X; // the projection's centre: where the model's origin lands
+    float centreY = PROJECTION_OFFSET_Y;
+    std::int32_t rotationY = 0; // angle units, 0..255
     std::int32_t rotationX = 0;
     std::uint8_t selectedBody = 0;          // 0..2
     std::int32_t dragOffset[3] = {0, 0, 0}; // frame pixels, added to the selected body's 256 vertices

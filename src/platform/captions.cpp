@@ -55,20 +55,55 @@ TTF_Font* OpenFittingFont(const std::string& file)
     return nullptr;
 }
 
-bool RenderOne(TTF_Font* font, RenderMode mode, CaptionImage& image)
+// One line, shaded: the text in one colour on an opaque box of the other, trailing spaces included.
+bool RenderLine(TTF_Font* font, const std::string& text, SDL_Color ink, SDL_Color paper, CaptionImage& image)
 {
-    const std::string text(ModeName(mode));
-    // Shaded: black on an opaque white box, trailing spaces included, like the default text output.
-    SDL_Surface* shaded =
-        TTF_RenderText_Shaded(font, text.c_str(), SDL_Color{0, 0, 0, 255}, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* shaded = TTF_RenderText_Shaded(font, text.empty() ? " " : text.c_str(), ink, paper);
     if (shaded == nullptr)
         return false;
     const bool ok = CopySurfacePixels(shaded, image.pixels, image.width, image.height);
     SDL_FreeSurface(shaded);
+    return ok;
+}
+
+constexpr SDL_Color BLACK{0, 0, 0, 255};
+constexpr SDL_Color WHITE{255, 255, 255, 255};
+
+bool RenderOne(TTF_Font* font, RenderMode mode, CaptionImage& image)
+{
+    // Black on white, like the default text output.
+    const bool ok = RenderLine(font, std::string(ModeName(mode)), BLACK, WHITE, image);
     // The surface is one line of the font, whose height was checked when the size was chosen.
     if (ok && image.height > MAX_CAPTION_HEIGHT)
         return SDL_SetError("a caption is %d rows high, more than the strip holds", image.height) == 0;
     return ok;
+}
+
+// Starts the font renderer and opens the caption font: fontconfig's monospace, else DejaVu's. On
+// failure the renderer is stopped again and warning says why.
+TTF_Font* OpenCaptionFont(std::string& warning)
+{
+    if (TTF_Init() != 0) { // counted: each TTF_Init is paired with one TTF_Quit
+        warning = std::string("cannot start the font renderer: ") + TTF_GetError();
+        return nullptr;
+    }
+    const std::string matched = MatchMonospaceFont();
+    TTF_Font* font = matched.empty() ? nullptr : OpenFittingFont(matched);
+    if (font == nullptr)
+        font = OpenFittingFont(FALLBACK_FONT);
+    if (font == nullptr) {
+        warning = "no usable monospace font (" +
+                  (matched.empty() ? std::string("fontconfig found none") : matched) + ", " + FALLBACK_FONT +
+                  ")";
+        TTF_Quit();
+    }
+    return font;
+}
+
+void CloseCaptionFont(TTF_Font* font)
+{
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 } // namespace
@@ -77,19 +112,9 @@ bool RenderCaptions(CaptionSet& captions, std::string& warning)
 {
     for (CaptionImage& image : captions.images)
         image = CaptionImage{};
-    if (TTF_Init() != 0) { // counted: each TTF_Init is paired with one TTF_Quit
-        warning = std::string("captions left blank: cannot start the font renderer: ") + TTF_GetError();
-        return false;
-    }
-    const std::string matched = MatchMonospaceFont();
-    TTF_Font* font = matched.empty() ? nullptr : OpenFittingFont(matched);
-    if (font == nullptr)
-        font = OpenFittingFont(FALLBACK_FONT);
+    TTF_Font* font = OpenCaptionFont(warning);
     if (font == nullptr) {
-        warning = "captions left blank: no usable monospace font (" +
-                  (matched.empty() ? std::string("fontconfig found none") : matched) + ", " + FALLBACK_FONT +
-                  ")";
-        TTF_Quit();
+        warning = "captions left blank: " + warning;
         return false;
     }
     bool ok = true;
@@ -100,8 +125,28 @@ bool RenderCaptions(CaptionSet& captions, std::string& warning)
             image = CaptionImage{};
         warning = std::string("captions left blank: ") + TTF_GetError();
     }
-    TTF_CloseFont(font);
-    TTF_Quit();
+    CloseCaptionFont(font);
+    return ok;
+}
+
+bool RenderOverlayText(const std::vector<std::string>& lines, const std::string& hint, OverlayText& text,
+                       std::string& warning)
+{
+    text = OverlayText{};
+    TTF_Font* font = OpenCaptionFont(warning);
+    if (font == nullptr) {
+        warning = "the key overlay is left out: " + warning;
+        return false;
+    }
+    text.lines.resize(lines.size());
+    bool ok = RenderLine(font, hint, BLACK, WHITE, text.hint);
+    for (std::size_t i = 0; i < lines.size() && ok; ++i)
+        ok = RenderLine(font, lines[i], WHITE, BLACK, text.lines[i]);
+    if (!ok) {
+        text = OverlayText{};
+        warning = std::string("the key overlay is left out: ") + TTF_GetError();
+    }
+    CloseCaptionFont(font);
     return ok;
 }
 

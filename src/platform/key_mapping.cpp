@@ -4,6 +4,10 @@
 #include <SDL_keycode.h>
 #include <SDL_mouse.h>
 
+#include <algorithm>
+
+#include "math/rounding.h"
+
 namespace quorvex {
 
 namespace {
@@ -15,10 +19,12 @@ struct KeyRow {
 
 // F10 is missing on purpose: it is a system key, and no command uses its code.
 constexpr KeyRow KEY_TABLE[] = {
-    {SDLK_SPACE, VK_SPACE}, {SDLK_TAB, VK_TAB},   {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_F1, VK_F1 + 0},
-    {SDLK_F2, VK_F1 + 1},   {SDLK_F3, VK_F1 + 2}, {SDLK_F4, VK_F1 + 3},     {SDLK_F5, VK_F1 + 4},
-    {SDLK_F6, VK_F1 + 5},   {SDLK_F7, VK_F1 + 6}, {SDLK_F8, VK_F1 + 7},     {SDLK_F9, VK_F1 + 8},
-    {SDLK_F11, VK_F1 + 10}, {SDLK_F12, VK_F12},   {SDLK_KP_PLUS, VK_ADD},   {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_SPACE, VK_SPACE}, {SDLK_TAB, VK_TAB},      {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_F1, VK_F1 + 0},
+    {SDLK_F2, VK_F1 + 1},   {SDLK_F3, VK_F1 + 2},    {SDLK_F4, VK_F1 + 3},     {SDLK_F5, VK_F1 + 4},
+    {SDLK_F6, VK_F1 + 5},   {SDLK_F7, VK_F1 + 6},    {SDLK_F8, VK_F1 + 7},     {SDLK_F9, VK_F1 + 8},
+    {SDLK_F11, VK_F1 + 10}, {SDLK_F12, VK_F12},      {SDLK_KP_PLUS, VK_ADD},   {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_f, VK_KEY_F},     {SDLK_r, VK_KEY_R},      {SDLK_u, VK_KEY_U},       {SDLK_h, VK_KEY_H},
+    {SDLK_p, VK_KEY_P},     {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT},
 };
 
 bool Inside(const InputRecord& record, int width, int height)
@@ -42,6 +48,21 @@ std::optional<WindowEvent> TranslateButton(const InputRecord& record, bool down)
 }
 
 } // namespace
+
+ClientPlacement PlaceClientArea(int windowWidth, int windowHeight, int clientWidth, int clientHeight)
+{
+    ClientPlacement placement;
+    placement.scale = std::max(1, std::min(windowWidth / clientWidth, windowHeight / clientHeight));
+    placement.left = FloorDiv(windowWidth - clientWidth * placement.scale, 2);
+    placement.top = FloorDiv(windowHeight - clientHeight * placement.scale, 2);
+    return placement;
+}
+
+void ToClientPoint(const ClientPlacement& placement, std::int32_t& x, std::int32_t& y)
+{
+    x = FloorDiv(x - placement.left, placement.scale);
+    y = FloorDiv(y - placement.top, placement.scale);
+}
 
 std::optional<std::uint8_t> ToVirtualKey(std::int32_t keycode, std::uint16_t modifiers)
 {
@@ -78,6 +99,14 @@ std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, 
         event.kind = WindowEventKind::PointerMove;
         event.x = static_cast<std::int16_t>(record.x);
         event.y = static_cast<std::int16_t>(record.y);
+        return event;
+    }
+    case InputKind::Wheel: {
+        if (record.notches == 0)
+            return std::nullopt;
+        WindowEvent event;
+        event.kind = WindowEventKind::Wheel;
+        event.notches = record.notches;
         return event;
     }
     case InputKind::Quit: {

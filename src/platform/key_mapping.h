@@ -1,6 +1,7 @@
 // Translation of the window system's keys and pointer events into window messages; pure, no display needed.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,9 @@ enum class InputKind : std::uint8_t {
     ButtonDown,
     ButtonUp,
     Motion,
+    Wheel,
     Quit,
-    Other, // anything the window procedure never sees: key-ups, text, wheel, drops, window events
+    Other, // anything the window procedure never sees: key-ups, text, drops, window events
 };
 
 // One event of the window system, reduced to what the translation looks at.
@@ -31,10 +33,25 @@ struct InputRecord {
     std::uint8_t button = 0;     // ButtonDown/ButtonUp: SDL numbering, 1 left, 2 middle, 3 right
     bool fromTouch = false;      // a mouse event synthesised from a touch
     std::int32_t x = 0, y = 0;   // client coordinates; may lie outside the client area
+    std::int32_t notches = 0;    // Wheel: positive away from the user, whatever the system's scroll direction
 };
 
+// Where the client area sits in a window: the largest whole multiple of it that fits (at least 1),
+// centred; the rest of the window is black.
+struct ClientPlacement {
+    int scale = 1;
+    int left = 0; // of the scaled client area in window pixels; negative when the window is smaller
+    int top = 0;
+};
+ClientPlacement PlaceClientArea(int windowWidth, int windowHeight, int clientWidth, int clientHeight);
+
+// A window point in client coordinates, rounded down: every window pixel of a scaled client pixel
+// maps to it, and the bars round the client area map outside it.
+void ToClientPoint(const ClientPlacement& placement, std::int32_t& x, std::int32_t& y);
+
 // The message a record gives on its own, or nothing: key-downs by ToVirtualKey, left and right buttons
-// (not middle, X or touch ones) and moves only inside width x height, and Quit as Destroy. The window
+// (not middle, X or touch ones) and moves only inside width x height, wheel turns of at least a notch
+// wherever the pointer is, and Quit as Destroy. The window
 // does not capture the pointer: a release or a move outside it (which X reports while a button is
 // held) reaches nobody. Presses only ever happen inside.
 std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, int height);
@@ -51,7 +68,8 @@ concept InputQueue = requires(Q& queue)
 
 // Takes the next message from the queue, skipping records that give none. A pointer move also takes
 // the moves queued right behind it (and the records between them that give nothing) and reports the
-// newest position, so that a burst of moves costs one message, as the loop handles one per frame.
+// newest position, so that a burst of moves costs one message, as the loop handles one per frame; a
+// wheel turn likewise takes the turns behind it and reports their notches together.
 // Returns nothing once the queue is empty.
 template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int width, int height)
 {
@@ -63,15 +81,22 @@ template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int
         queue.Pop();
         event = TranslateInput(*head, width, height);
     }
-    if (event->kind != WindowEventKind::PointerMove)
+    if (event->kind != WindowEventKind::PointerMove && event->kind != WindowEventKind::Wheel)
         return event;
     while (const std::optional<InputRecord> next = queue.Peek()) {
         const std::optional<WindowEvent> following = TranslateInput(*next, width, height);
-        if (following && following->kind != WindowEventKind::PointerMove)
+        if (following && following->kind != event->kind)
             break;
         queue.Pop();
-        if (following)
+        if (!following)
+            continue;
+        if (event->kind == WindowEventKind::Wheel) {
+            // Saturating: notches beyond the 32-bit range zoom no further anyway.
+            const std::int64_t sum = std::int64_t{event->notches} + following->notches;
+            event->notches = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+        } else {
             event = following;
+        }
     }
     return event;
 }

@@ -3,14 +3,21 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/key_mapping.h"
+
 namespace quorvex {
 
 struct PlatformWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr; // with texture; both null on the window-surface path
     SDL_Texture* texture = nullptr;
-    int width = 0;
+    int width = 0; // of the client area
     int height = 0;
+    ClientPlacement placement;              // of the client area in the window as last shown or polled
+    std::vector<std::uint32_t> surfaceCopy; // the window-surface path: the last client area, for repaints
 };
 
 // Shows the last client area again, for when another window covered this one and the caller cannot

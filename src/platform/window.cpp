@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -100,7 +101,22 @@ bool CreateTexturePath(PlatformWindow& w)
         return false;
     }
     SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(w.texture, SDL_ScaleModeNearest); // whole multiples, no blur
     return true;
+}
+
+// Where the client area goes in the window as it is now.
+ClientPlacement CurrentPlacement(const PlatformWindow& w)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    return PlaceClientArea(width, height, w.width, w.height);
+}
+
+SDL_Rect PlacedRect(const PlatformWindow& w)
+{
+    const ClientPlacement& p = w.placement;
+    return {p.left, p.top, w.width * p.scale, w.height * p.scale};
 }
 
 void ShowOnSurface(PlatformWindow& w, const std::uint32_t* pixels)
@@ -108,25 +124,33 @@ void ShowOnSurface(PlatformWindow& w, const std::uint32_t* pixels)
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (surface == nullptr)
         return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
-        return;
     // Whatever the surface's format (XRGB8888 under a 24-bit X server), SDL converts or just copies.
-    if (surface->w >= w.width && surface->h >= w.height)
-        SDL_ConvertPixels(w.width, w.height, SDL_PIXELFORMAT_RGB888, pixels, w.width * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
+    SDL_Surface* client = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(pixels), w.width, w.height, 32, w.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (client == nullptr)
+        return;
+    SDL_Rect placed = PlacedRect(w);
+    if (placed.x != 0 || placed.y != 0 || placed.w != surface->w || placed.h != surface->h)
+        SDL_FillRect(surface, nullptr, 0);
+    if (w.placement.scale == 1)
+        SDL_BlitSurface(client, nullptr, surface, &placed);
+    else
+        SDL_BlitScaled(client, nullptr, surface, &placed);
+    SDL_FreeSurface(client);
     SDL_UpdateWindowSurface(w.window);
 }
 
-// SDL's event queue seen through peek and take, without pumping: PollWindowEvent pumps once.
+// SDL's event queue seen through peek and take, without pumping: PollWindowEvent pumps once. Pointer
+// positions come in client coordinates.
 struct SdlQueue {
+    ClientPlacement placement;
+
     std::optional<InputRecord> Peek() const
     {
         SDL_Event event;
         if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
             return std::nullopt;
-        return ToRecord(event);
+        return ToRecord(event, placement);
     }
     void Pop()
     {
@@ -134,7 +158,7 @@ struct SdlQueue {
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    static InputRecord ToRecord(const SDL_Event& event)
+    static InputRecord ToRecord(const SDL_Event& event, const ClientPlacement& placement)
     {
         InputRecord r;
         switch (event.type) {
@@ -151,12 +175,19 @@ struct SdlQueue {
             r.fromTouch = event.button.which == SDL_TOUCH_MOUSEID;
             r.x = event.button.x;
             r.y = event.button.y;
+            ToClientPoint(placement, r.x, r.y);
             break;
         case SDL_MOUSEMOTION:
             r.kind = InputKind::Motion;
             r.fromTouch = event.motion.which == SDL_TOUCH_MOUSEID;
             r.x = event.motion.x;
             r.y = event.motion.y;
+            ToClientPoint(placement, r.x, r.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            r.kind = InputKind::Wheel;
+            r.fromTouch = event.wheel.which == SDL_TOUCH_MOUSEID;
+            r.notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             break;
         case SDL_QUIT:
             r.kind = InputKind::Quit;
@@ -168,9 +199,17 @@ struct SdlQueue {
     }
 };
 
+// The largest whole multiple of the client area that an area holds, at least 1: SDL lets a window
+// outgrow the screen, and reports the whole screen as usable when no window manager says otherwise.
+int FittingScale(int areaWidth, int areaHeight, int width, int height)
+{
+    return std::max(1, std::min(areaWidth / width, areaHeight / height));
+}
+
 } // namespace
 
-PlatformWindow* OpenWindow(const char* title, int width, int height, std::string& error)
+PlatformWindow* OpenWindow(const char* title, int width, int height, std::optional<int> scale,
+                           std::string& error)
 {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // A plain window: it neither turns the desktop's compositor off nor keeps the screensaver away.
@@ -196,20 +235,35 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::string
     }
     // Events the window procedure never handles would each take a message slot of the loop.
     for (const Uint32 type :
-         {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_MOUSEWHEEL, SDL_DROPFILE, SDL_DROPTEXT,
-          SDL_DROPBEGIN, SDL_DROPCOMPLETE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+         {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN,
+          SDL_DROPCOMPLETE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);
 
     auto* w = new PlatformWindow;
     w->width = width;
     w->height = height;
-    // Not resizable: SDL then pins the size hints to width x height. Placed at the screen's corner.
-    w->window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_SHOWN);
+    // Placed at the screen's corner, at the scale asked for or the largest the screen's usable area
+    // holds; no smaller than the client area.
+    SDL_Rect usable{0, 0, width, height};
+    const bool knownScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    int windowScale = scale.value_or(knownScreen ? FittingScale(usable.w, usable.h, width, height) : 1);
+    w->window = SDL_CreateWindow(title, 0, 0, width * windowScale, height * windowScale,
+                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (w->window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         delete w;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window, width, height);
+    // The usable area leaves out panels, but not the window's own frame, known only now it is shown.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!scale && knownScreen && SDL_GetWindowBordersSize(w->window, &top, &left, &bottom, &right) == 0) {
+        const int framed = FittingScale(usable.w - left - right, usable.h - top - bottom, width, height);
+        if (framed < windowScale) {
+            windowScale = framed;
+            SDL_SetWindowSize(w->window, width * windowScale, height * windowScale);
+        }
     }
     SDL_StopTextInput();
     if (!CreateTexturePath(*w) && SDL_GetWindowSurface(w->window) == nullptr) {
@@ -226,30 +280,76 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::string
 
 void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels)
 {
+    window.placement = CurrentPlacement(window);
     if (window.texture == nullptr) {
+        window.surfaceCopy.assign(pixels, pixels + static_cast<std::size_t>(window.width) * window.height);
         ShowOnSurface(window, pixels);
         return;
     }
     SDL_UpdateTexture(window.texture, nullptr, pixels, window.width * 4);
-    SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr);
-    SDL_RenderPresent(window.renderer);
+    RepaintWindow(window);
 }
 
 void RepaintWindow(PlatformWindow& window)
 {
+    window.placement = CurrentPlacement(window);
     if (window.texture == nullptr) {
-        SDL_UpdateWindowSurface(window.window); // the surface still holds the last client area
+        if (!window.surfaceCopy.empty())
+            ShowOnSurface(window, window.surfaceCopy.data()); // a new size needs a new surface
+        else
+            SDL_UpdateWindowSurface(window.window);
         return;
     }
-    SDL_RenderCopy(window.renderer, window.texture, nullptr, nullptr); // so does the texture
+    const SDL_Rect placed = PlacedRect(window);
+    // The bars are not cleared otherwise.
+    SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(window.renderer);
+    SDL_RenderCopy(window.renderer, window.texture, nullptr, &placed); // the texture holds the last area
     SDL_RenderPresent(window.renderer);
 }
 
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window)
 {
     SDL_PumpEvents();
-    SdlQueue queue;
+    window.placement = CurrentPlacement(window);
+    SdlQueue queue{window.placement};
     return TakeWindowEvent(queue, window.width, window.height);
+}
+
+bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::steady_clock::time_point> until)
+{
+    while (true) {
+        SDL_PumpEvents();
+        window.placement = CurrentPlacement(window);
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            if (event.type == SDL_WINDOWEVENT) {
+                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    RepaintWindow(window);
+                continue;
+            }
+            const InputRecord record = SdlQueue::ToRecord(event, window.placement);
+            // Input that gives no message is dropped as the poll would drop it; anything else (a kind
+            // of event this layer does not know) is left to the poll.
+            if (record.kind == InputKind::Other || TranslateInput(record, window.width, window.height))
+                return true;
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        int timeout = -1;
+        if (until) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            timeout = static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30));
+        }
+        // Without an event to fill in, the wait leaves the next event queued for the look above.
+        if (SDL_WaitEventTimeout(nullptr, timeout) == 0 && until &&
+            std::chrono::steady_clock::now() >= *until)
+            return false;
+    }
 }
 
 void CloseWindow(PlatformWindow* window)

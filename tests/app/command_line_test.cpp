@@ -30,6 +30,10 @@ TEST(CommandLine, NoOptionsKeepTheDescribedStart)
     EXPECT_FALSE(r.options.seed);
     EXPECT_FALSE(r.options.threads); // every usable core
     EXPECT_FALSE(r.options.stats);
+    EXPECT_FALSE(r.options.fit);
+    EXPECT_EQ(r.options.upAxis, UpAxis::PlusY);
+    EXPECT_FALSE(r.options.fps);         // the described pause
+    EXPECT_FALSE(r.options.windowScale); // what fits the screen
 }
 
 TEST(CommandLine, ReadsEveryOption)
@@ -51,6 +55,13 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_TRUE(r.options.stats);
     EXPECT_EQ(Parse({"--threads=1"}).options.threads, 1);
 
+    const CommandLineResult handling = Parse({"--fit", "--up", "-z", "--fps", "1000", "--window-scale=4"});
+    ASSERT_TRUE(handling.ok) << handling.error;
+    EXPECT_TRUE(handling.options.fit);
+    EXPECT_EQ(handling.options.upAxis, UpAxis::MinusZ);
+    EXPECT_EQ(handling.options.fps, 1000);
+    EXPECT_EQ(handling.options.windowScale, 4);
+    EXPECT_EQ(Parse({"--up=auto", "--fps", "1", "--window-scale", "1"}).options.upAxis, UpAxis::Auto);
     const CommandLineResult recorded =
         Parse({"--record", "runs/turn.WEBP", "--record-fps=240", "--record-quality", "0", "--record-lossless",
                "--turntable", "--headless", "--scene", "emblem"});
@@ -106,6 +117,17 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--threads="}, "--threads"},
         {{"--threads"}, "--threads"},
         {{"--stats=yes"}, "--stats"},
+        {{"--window-scale", "0"}, "--window-scale needs a whole multiple from 1 to 4"},
+        {{"--window-scale", "5"}, "--window-scale"},
+        {{"--window-scale", "-1"}, "--window-scale"},
+        {{"--window-scale", "big"}, "--window-scale"},
+        {{"--window-scale"}, "--window-scale"},
+        {{"--fps", "0"}, "--fps needs a number of passes per second from 1 to 1000"},
+        {{"--fps", "1001"}, "--fps"},
+        {{"--fps", "2.5"}, "--fps"},
+        {{"--up", "w"}, "--up needs an axis: +y, -y, +z, -z or auto"},
+        {{"--up"}, "--up"},
+        {{"--fit=yes"}, "--fit"},
         // An option is never taken as the value of the one before it.
         {{"--screenshot", "--headless"}, "got the option '--headless'"},
         {{"--events", "--frames", "3"}, "got the option '--frames'"},
@@ -232,12 +254,31 @@ TEST(CommandLine, UsageListsEveryModeByNumberWithItsCaption)
 
 TEST(CommandLine, UsageNamesEveryOption)
 {
-    for (const char* option :
-         {"--scene",      "--mode",      "--headless",   "--frames",         "--events",
-          "--screenshot", "--seed",      "--dump-maps",  "--info",           "--threads",
-          "--stats",      "--record",    "--record-fps", "--record-quality", "--record-lossless",
-          "--turntable",  "--thumbnail", "--size",       "--square",         "--help",
-          "--version"}) {
+    for (const char* option : {"--scene",
+                               "--mode",
+                               "--headless",
+                               "--frames",
+                               "--events",
+                               "--screenshot",
+                               "--seed",
+                               "--dump-maps",
+                               "--info",
+                               "--threads",
+                               "--stats",
+                               "--fit",
+                               "--up",
+                               "--fps",
+                               "--window-scale",
+                               "--record",
+                               "--record-fps",
+                               "--record-quality",
+                               "--record-lossless",
+                               "--turntable",
+                               "--thumbnail",
+                               "--size",
+                               "--square",
+                               "--help",
+                               "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(std::string(UsageText()).find(std::string("\n  ") + option + " "), std::string::npos);
     }

@@ -19,7 +19,16 @@ TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
                                                       "rdown 1 2\n"
                                                       "rup 3 4\n"
                                                       "wait 0\n"
-                                                      "move 32767 -32768",
+                                                      "move 32767 -32768\n"
+                                                      "wheel -3\n"
+                                                      "wheel 2147483647\n"
+                                                      "key PageUp\n"
+                                                      "key pagedown\n"
+                                                      "key F\n"
+                                                      "key r\n"
+                                                      "key U\n"
+                                                      "key H\n"
+                                                      "key P",
                                                       script);
     ASSERT_TRUE(result.ok) << result.error;
 
@@ -28,6 +37,7 @@ TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
         WindowEventKind kind;
         std::uint8_t key;
         std::int16_t x, y;
+        std::int32_t notches = 0;
     };
     const Expected passes[] = {
         {true, WindowEventKind::KeyDown, VK_SPACE, 0, 0},
@@ -40,6 +50,15 @@ TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
         {true, WindowEventKind::RightDown, 0, 1, 2},
         {true, WindowEventKind::RightUp, 0, 3, 4},
         {true, WindowEventKind::PointerMove, 0, 32767, -32768}, // "wait 0" takes no pass
+        {true, WindowEventKind::Wheel, 0, 0, 0, -3},
+        {true, WindowEventKind::Wheel, 0, 0, 0, 2147483647},
+        {true, WindowEventKind::KeyDown, VK_PRIOR, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_NEXT, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_KEY_F, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_KEY_R, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_KEY_U, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_KEY_H, 0, 0},
+        {true, WindowEventKind::KeyDown, VK_KEY_P, 0, 0},
         {false, {}, 0, 0, 0},
         {false, {}, 0, 0, 0},
     };
@@ -53,6 +72,7 @@ TEST(EventScript, ParsesEveryCommandAndReplaysOnePerPass)
         EXPECT_EQ(event->virtualKey, passes[pass].key);
         EXPECT_EQ(event->x, passes[pass].x);
         EXPECT_EQ(event->y, passes[pass].y);
+        EXPECT_EQ(event->notches, passes[pass].notches);
     }
 }
 
@@ -72,6 +92,9 @@ TEST(EventScript, ErrorsNameTheLine)
         {"not a number", "rup 5 x", "line 1: rup takes two coordinates"},
         {"negative wait", "wait -1", "line 1: wait takes a number"},
         {"extra word", "wait 1 2", "line 1: wait takes a number"},
+        {"wheel without notches", "wheel", "line 1: wheel takes a number of notches"},
+        {"wheel past 32 bits", "wheel 2147483648", "line 1: wheel takes a number of notches"},
+        {"wheel of a fraction", "wheel 0.5", "line 1: wheel takes a number of notches"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

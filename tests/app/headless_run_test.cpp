@@ -561,6 +561,9 @@ TEST(HeadlessRun, UsageErrorsExitTwoBeforeAnythingRuns)
         {"--headless --scene emblem --events '" QUORVEX_SOURCE_DIR "'", "Is a directory"},
         {"--scene emblem --screenshot --headless", "got the option '--headless'"},
         {"--headless --scene emblem --screenshot '" + shot.string() + ".bmp'", "cannot write"},
+        {"--scene emblem --window-scale 5", "--window-scale needs a whole multiple from 1 to 4"},
+        {"--scene emblem --fps 1001", "--fps needs a number of passes per second from 1 to 1000"},
+        {"--scene emblem --up w", "--up needs an axis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -611,6 +614,55 @@ TEST(HeadlessRun, ImagesThatCannotBeWrittenWholeKeepTheEarlierFile)
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2); // shot.png and maps/
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "maps"), {}), 1);
+    std::filesystem::remove_all(folder);
+}
+
+// P saves the client area of the pass it comes after under the next free name in the working folder,
+// passing over taken names, a dangling link among them; the run goes on to its end.
+TEST(HeadlessRun, PSavesThePictureUnderTheNextFreeName)
+{
+    const auto folder = TempPath("snapshots");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "quorvex-0001.png", "taken");
+    std::filesystem::create_symlink("nowhere", folder / "quorvex-0002.png");
+    WriteFile(folder / "events.txt", "key F11\nkey P\nkey P\n");
+    // F11 is taken after the first pass; every later pass draws the same picture, which the screenshot
+    // at the end takes too.
+    const Outcome run = RunProgram("--headless --scene emblem --mode 2 --frames 4 --events events.txt "
+                                   "--screenshot shot.png",
+                                   "cd '" + folder.string() + "' &&");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(
+        run.output.find("quorvex: saved the picture to " + (folder / "quorvex-0003.png").string() + "\n"),
+        std::string::npos)
+        << run.output;
+    std::vector<std::uint32_t> shot, saved;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(quorvex::LoadPng((folder / "shot.png").string(), shot, width, height, error)) << error;
+    for (const char* name : {"quorvex-0003.png", "quorvex-0004.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(quorvex::LoadPng((folder / name).string(), saved, width, height, error)) << error;
+        EXPECT_EQ(width, 900);
+        EXPECT_EQ(height, 630);
+        EXPECT_EQ(saved, shot);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "quorvex-0002.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+    std::ifstream taken(folder / "quorvex-0001.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
+
+    // A folder nothing can be written to, not even by root: one line says so and the run goes on to its
+    // end, which a scripted run gives as 1, as for a failed export.
+    const Outcome refused =
+        RunProgram("--headless --scene emblem --frames 3 --events '" + (folder / "events.txt").string() +
+                       "' --screenshot '" + (folder / "after.png").string() + "'",
+                   "cd /proc &&");
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 2) << refused.output;
+    EXPECT_NE(refused.output.find("quorvex: P: "), std::string::npos) << refused.output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "after.png"));
     std::filesystem::remove_all(folder);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "app/main_loop.h"
 
@@ -18,6 +19,16 @@ struct Session {
         settings.scene = scene;
         settings.mode = mode;
         settings.seed = seed;
+        StartUp(*viewer, settings);
+    }
+
+    // With a model file, read as the program reads a MODEL argument, when one is named.
+    explicit Session(const StartSettings& settings, const std::string& modelPath = "")
+    {
+        if (!modelPath.empty()) {
+            const FileReadResult read = ReadModelFile(modelPath, viewer->file);
+            EXPECT_TRUE(read.ok) << modelPath << ": " << read.reason;
+        }
         StartUp(*viewer, settings);
     }
 

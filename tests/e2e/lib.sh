@@ -59,11 +59,12 @@ finish() {
     exit 0
 }
 
-# Xvfb picks a free display number itself and writes it to the descriptor; no lock-file races. Then
-# GTK is kept off the real home and away from a session bus it would warn about.
+# xvfb_start [WIDTHxHEIGHT]: Xvfb (a 1280x1024 screen unless told) picks a free display number itself
+# and writes it to the descriptor; no lock-file races. Then GTK is kept off the real home and away from
+# a session bus it would warn about.
 xvfb_start() {
     exec 5>"$TMP/displayfd"
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 5>&-
     for _ in $(seq 100); do

@@ -20,6 +20,8 @@ constexpr std::int32_t KEY_SPACE = 0x20;
 constexpr std::int32_t KEY_MINUS = 0x2D;
 constexpr std::int32_t KEY_EQUALS = 0x3D; // the main-row key that carries '+'
 constexpr std::int32_t KEY_A = 0x61;
+constexpr std::int32_t KEY_PAGEUP = 0x4000004B;
+constexpr std::int32_t KEY_PAGEDOWN = 0x4000004E;
 constexpr std::int32_t KEY_F1 = 0x4000003A; // F1..F12 follow each other
 constexpr std::int32_t KEY_NUMLOCK = 0x40000053;
 constexpr std::int32_t KEY_KP_MINUS = 0x40000056;
@@ -68,7 +70,16 @@ constexpr KeyCase KEY_CASES[] = {
     {"main-row =", KEY_EQUALS, 0, -1},
     {"main-row minus", KEY_MINUS, 0, -1},
     {"Return", KEY_RETURN, 0, -1},
-    {"letter", KEY_A, 0, -1},
+    {"letter without a command", KEY_A, 0, -1},
+    {"F fits", 'f', 0, 0x46},
+    {"R resets", 'r', 0, 0x52},
+    {"U steps the up axis", 'u', 0, 0x55},
+    {"H toggles the overlay", 'h', 0, 0x48},
+    {"P saves the picture", 'p', 0, 0x50},
+    {"Shift+P still maps", 'p', MOD_LSHIFT, 0x50},
+    {"Alt+F is a system key", 'f', MOD_LALT, -1},
+    {"Page Up", KEY_PAGEUP, 0, 0x21},
+    {"Page Down", KEY_PAGEDOWN, 0, 0x22},
     {"Shift itself", KEY_LSHIFT, MOD_LSHIFT, -1},
     {"NumLock itself", KEY_NUMLOCK, 0, -1},
     {"Shift+F3 still maps", F(3), MOD_LSHIFT, 0x72},
@@ -139,6 +150,13 @@ InputRecord Touch(InputRecord r)
     r.fromTouch = true;
     return r;
 }
+InputRecord Wheel(std::int32_t notches)
+{
+    InputRecord r;
+    r.kind = InputKind::Wheel;
+    r.notches = notches;
+    return r;
+}
 InputRecord Of(InputKind kind)
 {
     InputRecord r;
@@ -156,6 +174,8 @@ std::string Describe(const WindowEvent& e)
         return "key " + std::to_string(e.virtualKey);
     case WindowEventKind::Destroy:
         return "destroy";
+    case WindowEventKind::Wheel:
+        return "wheel " + std::to_string(e.notches);
     case WindowEventKind::LeftDown:
         what = "left down";
         break;
@@ -217,6 +237,13 @@ TEST(KeyMapping, TakesOneMessagePerCallFilteredAndMerged)
         {"quit becomes destroy and ends no run of its own",
          {Move(3, 4), Of(InputKind::Quit), Move(5, 6)},
          {"move 3,4", "destroy", "move 5,6"}},
+        {"wheel turns anywhere in the window; a run of them adds up, a move ends it",
+         {Wheel(1), Wheel(2), Of(InputKind::Other), Wheel(-1), Move(5, 6), Wheel(-4)},
+         {"wheel 2", "move 5,6", "wheel -4"}},
+        {"a run of wheel turns saturates instead of wrapping",
+         {Wheel(INT32_MAX), Wheel(INT32_MAX), Key(KEY_SPACE), Wheel(INT32_MIN), Wheel(-1)},
+         {"wheel 2147483647", "key 32", "wheel -2147483648"}},
+        {"a turn of less than a notch gives nothing", {Wheel(0), Wheel(0)}, {}},
         {"empty queue", {}, {}},
     };
     for (const QueueCase& c : cases) {
@@ -228,6 +255,58 @@ TEST(KeyMapping, TakesOneMessagePerCallFilteredAndMerged)
         EXPECT_EQ(got, c.expected);
         EXPECT_TRUE(queue.records.empty());
     }
+}
+
+TEST(KeyMapping, PlacesTheClientAreaAtWholeMultiplesAndMapsPointsBack)
+{
+    struct PlaceCase {
+        const char* name;
+        int windowWidth, windowHeight;
+        ClientPlacement expected;
+    };
+    const PlaceCase cases[] = {
+        {"exact size", 900, 630, {1, 0, 0}},
+        {"twice", 1800, 1260, {2, 0, 0}},
+        {"wider than twice: bars left and right", 2000, 1260, {2, 100, 0}},
+        {"one pixel short of twice stays once, centred", 1799, 1260, {1, 449, 315}},
+        {"the smaller side decides", 3600, 1300, {2, 900, 20}},
+        {"a window smaller than the client area is cut, centred", 800, 600, {1, -50, -15}},
+        {"an odd bar puts the extra pixel right and below", 901, 631, {1, 0, 0}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientPlacement got = PlaceClientArea(c.windowWidth, c.windowHeight, 900, 630);
+        EXPECT_EQ(got.scale, c.expected.scale);
+        EXPECT_EQ(got.left, c.expected.left);
+        EXPECT_EQ(got.top, c.expected.top);
+    }
+
+    // At twice the size, with 100-pixel bars left and right: every window pixel of a client pixel maps to
+    // it, and the bars, however close to the picture, map outside the client area.
+    const ClientPlacement twice = PlaceClientArea(2000, 1260, 900, 630);
+    struct PointCase {
+        std::int32_t x, y, clientX, clientY;
+    };
+    for (const PointCase& c : std::initializer_list<PointCase>{{100, 0, 0, 0},
+                                                               {101, 1, 0, 0},
+                                                               {102, 2, 1, 1},
+                                                               {1899, 1259, 899, 629},
+                                                               {99, 0, -1, 0},
+                                                               {1900, 10, 900, 5},
+                                                               {0, 0, -50, 0}}) {
+        std::int32_t x = c.x, y = c.y;
+        ToClientPoint(twice, x, y);
+        EXPECT_EQ(x, c.clientX) << "window x " << c.x;
+        EXPECT_EQ(y, c.clientY) << "window y " << c.y;
+    }
+    // So a press in a bar gives no message, and one on the picture the client point.
+    ListQueue queue{{Down(LEFT, 99, 0), Up(LEFT, 99, 0), Down(LEFT, 101, 3)}};
+    for (InputRecord& r : queue.records)
+        ToClientPoint(twice, r.x, r.y);
+    std::vector<std::string> got;
+    while (const std::optional<WindowEvent> e = TakeWindowEvent(queue, 900, 630))
+        got.push_back(Describe(*e));
+    EXPECT_EQ(got, std::vector<std::string>{"left down 0,1"});
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
     std::string error;
     {
         const ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
-        PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, error);
+        PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, std::nullopt, error);
         if (window != nullptr) {
             CloseWindow(window);
             // SDL's console driver can show a window without X or Wayland where a DRM device exists.
@@ -52,7 +52,7 @@ TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
     }
     const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     error.clear();
-    PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, error);
+    PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, std::nullopt, error);
     ASSERT_NE(window, nullptr) << error;
     const std::vector<std::uint32_t> pixels(900 * 630, 0x00336699u);
     ShowClientArea(*window, pixels.data());

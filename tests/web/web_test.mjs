@@ -108,17 +108,19 @@ async function runToDone(page, base, c) {
 }
 
 // The page running without a pass limit, its automatic rotation stopped by the script, so that what it
-// shows no longer depends on when the browser's input arrives.
+// shows no longer depends on when the browser's input arrives: it waits for input with its picture
+// standing still.
 async function startStill(page, base, c) {
   await page.navigate(`${base}?${query({ ...c, events: ['key F11', ...(c.events || [])] })}`);
-  await page.waitFor('quorvexPage.passes() > 3');
+  await page.waitFor('quorvexPage.passes() > 1 && quorvexPage.idle()');
 }
 
-// Until the page has taken everything sent so far: a few passes more than messages were queued.
-async function settle(page, messages) {
-  const now = await page.evaluate('quorvexPage.passes()');
-  await page.waitFor(`quorvexPage.passes() > ${now + messages + 3}`);
+// Until the page has taken everything sent since `before` passes and waits again with a still picture.
+async function settle(page, before) {
+  await page.waitFor(`quorvexPage.passes() > ${before} && quorvexPage.idle()`);
 }
+
+const passes = (page) => page.evaluate('quorvexPage.passes()');
 
 const PIXEL_CASES = [
   // Every render mode, in the emblem scene, seeded so that the noise height map differs.
@@ -183,6 +185,7 @@ async function input(page, base) {
 
   await check('keys and mouse over the lathe scene', async () => {
     await startStill(page, base, still);
+    const before = await passes(page);
     // Each with a visible effect in the textured modes.
     await page.press('Digit5', 53); // F5
     await page.press('Space', 32);
@@ -197,19 +200,38 @@ async function input(page, base) {
     await page.mouse('mouseReleased', 260, 280, 'right', 0);
     // Over the panel with no button held: a node would follow it had the left release been lost.
     await page.mouse('mouseMoved', 700, 500);
-    await settle(page, 11);
+    await settle(page, before);
     const events = ['key F5', 'key Space', 'key F9', 'key F7', 'key Add', `ldown ${nx} ${ny}`, `move ${tx} ${ty}`, `lup ${tx} ${ty}`,
       'rdown 200 300', 'move 260 280', 'rup 260 280', 'move 700 500'];
     expectSameFrame(nativeFrame({ ...still, frames: 16, events: ['key F11', ...events] }), await pageFrame(page));
   });
 
+  await check('wheel, drags and the view keys over a mesh', async () => {
+    const mesh = { scene: 'tetrahedron', mode: 3, seed: 2 };
+    await startStill(page, base, mesh);
+    const before = await passes(page);
+    await page.mouse('mousePressed', 400, 300, 'left', 1); // turns the mesh
+    await page.mouse('mouseMoved', 470, 260, 'left', 1);
+    await page.mouse('mouseReleased', 470, 260, 'left', 0);
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: 450, y: 300, deltaX: 0, deltaY: -120 });
+    await page.mouse('mousePressed', 300, 400, 'right', 2); // pans the view
+    await page.mouse('mouseMoved', 340, 380, 'right', 2);
+    await page.mouse('mouseReleased', 340, 380, 'right', 0);
+    await page.press('KeyU', 85);
+    await settle(page, before);
+    const events = ['ldown 400 300', 'move 470 260', 'lup 470 260', 'wheel 1', 'rdown 300 400', 'move 340 380',
+      'rup 340 380', 'key U'];
+    expectSameFrame(nativeFrame({ ...mesh, frames: 12, events: ['key F11', ...events] }), await pageFrame(page));
+  });
+
   await check('keys that the browser keeps are left to it; Alt makes a system key', async () => {
     await startStill(page, base, { scene: 'emblem', mode: 2 });
+    const before = await passes(page);
     await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'Space', key: ' ', windowsVirtualKeyCode: 32, modifiers: 1 });
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'Space', key: ' ', windowsVirtualKeyCode: 32, modifiers: 1 });
     await page.press('F11', 122); // the browser's full screen, not the rotation
     await page.press('Digit3', 51); // F3
-    await settle(page, 3);
+    await settle(page, before);
     expectSameFrame(nativeFrame({ scene: 'emblem', mode: 2, frames: 5, events: ['key F11', 'key F3'] }), await pageFrame(page));
   });
 
@@ -255,14 +277,14 @@ async function modelFiles(page, base) {
   for (const bad of ['notes.txt', 'empty.asc', 'chunks.3ds', 'folder.3ds', 'huge.3ds']) {
     await check(`a dropped ${bad} is refused and changes nothing`, async () => {
       const native = runNative(['--info', path.join(files, bad)]);
-      const before = await page.evaluate('quorvexPage.passes()');
+      const before = await passes(page);
       await page.drop([path.join(files, bad)], 450, 300);
       await page.waitFor(`quorvexPage.message().startsWith(${JSON.stringify(bad + ': ' + MODEL_READ_ERROR)})`);
       // The reason is the desktop's where the desktop reads the file at all.
       const message = await page.evaluate('quorvexPage.message()');
       const reason = /\((.*)\)\s*$/.exec(native.stderr)?.[1];
       if (bad !== 'huge.3ds' && reason) expect(message.includes(reason), `"${message}" does not give the desktop's reason "${reason}"`);
-      await page.waitFor(`quorvexPage.passes() > ${before + 3}`);
+      await settle(page, before); // and it goes on drawing
       expectSameFrame(unchanged, await pageFrame(page));
     });
   }
@@ -270,19 +292,21 @@ async function modelFiles(page, base) {
   await check('a damaged file shows what it holds and the reader\'s note', async () => {
     const note = runNative(['--info', damaged]).stderr.match(/warning: .*?: (.*)/)?.[1];
     expect(note, 'the desktop says nothing about the damaged file');
+    const before = await passes(page);
     await page.drop([damaged], 450, 300);
     await page.waitFor(`quorvexPage.message().includes(${JSON.stringify(note)})`);
-    await settle(page, 0);
+    await settle(page, before);
     expectSameFrame(nativeFrame({ model: 'damaged.3ds', mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
   });
 
   await check('a model chosen in the picker', async () => {
     copyFileSync(path.join(ROOT, 'examples/emblem.asc'), path.join(files, 'chosen.asc'));
+    const before = await passes(page);
     const { root } = await page.send('DOM.getDocument', {});
     const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#picker' });
     await page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(files, 'chosen.asc')] });
     await page.waitFor('quorvexPage.message().startsWith("chosen.asc: 76 vertices")');
-    await settle(page, 0);
+    await settle(page, before);
     expectSameFrame(nativeFrame({ model: 'chosen.asc', mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
   });
 }

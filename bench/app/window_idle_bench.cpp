@@ -1,0 +1,172 @@
+// The processor time a window run takes over a few seconds under a virtual X server: standing still
+// (the automatic rotation off, so the loop waits for input), turning at the described pause, and turning
+// paced. Built only where Xvfb is installed; the time column is CPU seconds over IDLE_SECONDS.
+#ifdef QUORVEX_XVFB
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double SETTLE_SECONDS = 1.5; // start-up and the first passes, not measured
+constexpr double IDLE_SECONDS = 3.0;
+
+pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extraEnvironment,
+            int outFd)
+{
+    std::vector<char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings(extraEnvironment);
+    for (char** e = environ; *e != nullptr; ++e)
+        envStrings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+    }
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// One X server for the whole run, ended by its own id at exit.
+struct VirtualDisplay {
+    pid_t pid = -1;
+    std::string name;
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const int quiet = open("/dev/null", O_WRONLY);
+        pid = Spawn({QUORVEX_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp"},
+                    {}, quiet);
+        close(fds[1]);
+        close(quiet);
+        char text[16] = {};
+        const ssize_t got = read(fds[0], text, sizeof text - 1);
+        close(fds[0]);
+        // The display's number and a newline.
+        if (got > 0)
+            name = std::string(":").append(text, std::strcspn(text, "\n"));
+    }
+    ~VirtualDisplay()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+VirtualDisplay& Display()
+{
+    static VirtualDisplay display;
+    return display;
+}
+
+// User plus system time of a process, in seconds.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The command name may hold spaces; the fields after it are counted from its closing parenthesis.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void WindowCpu(benchmark::State& state, const char* script, std::vector<std::string> options)
+{
+    VirtualDisplay& display = Display();
+    if (display.name.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    char scriptPath[] = "/tmp/quorvex-idle-XXXXXX";
+    const int scriptFd = mkstemp(scriptPath);
+    if (scriptFd < 0 || write(scriptFd, script, std::char_traits<char>::length(script)) < 0) {
+        state.SkipWithError("cannot write the event script");
+        return;
+    }
+    close(scriptFd);
+    std::vector<std::string> words = {QUORVEX_BINARY, "--scene", "emblem", "--seed", "1",
+                                      "--events",     scriptPath};
+    words.insert(words.end(), options.begin(), options.end());
+    const int quiet = open("/dev/null", O_WRONLY);
+    double share = 0.0;
+    for (auto _ : state) {
+        const pid_t app =
+            Spawn(words, {"DISPLAY=" + display.name, "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"}, quiet);
+        if (app < 0) {
+            state.SkipWithError("cannot start the program");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(SETTLE_SECONDS));
+        const double before = CpuSeconds(app);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(IDLE_SECONDS));
+        const double used = CpuSeconds(app) - before;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        kill(app, SIGTERM); // the window's close: the program ends with 0
+        waitpid(app, nullptr, 0);
+        state.SetIterationTime(used);
+        share = used / wall;
+    }
+    close(quiet);
+    unlink(scriptPath);
+    state.counters["cores"] = share; // processor time per second of wall time, in cores
+}
+
+} // namespace
+
+// F11 turns the rotation off, and the loop waits for input; the start hint's end, five seconds in, comes
+// after the measured span.
+BENCHMARK_CAPTURE(WindowCpu, StillWindow, "key F11\n", {})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowCpu, TurningWindow, "", {})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowCpu, TurningWindowAt60, "", {"--fps", "60"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+#endif
