@@ -262,6 +262,8 @@ int WriteThumbnail(const CommandLine& options)
     // A thumbnail repeats: the same file gives the same picture.
     settings.seed = options.seed.value_or(1);
     settings.threads = 1;
+    // Stood as the file's tools stand it, unless told otherwise.
+    settings.upAxis = options.upAxis.value_or(UpAxis::Auto);
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     ThumbnailSettings thumbnail;
     thumbnail.size = options.thumbnailSize.value_or(THUMBNAIL_DEFAULT_SIZE);
@@ -373,7 +375,7 @@ int Run(const CommandLine& options, const char*& doing)
     settings.mode = options.mode;
     settings.seed = options.seed;
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
-    settings.upAxis = options.upAxis;
+    settings.upAxis = options.upAxis.value_or(UpAxis::PlusY);
     settings.fit = options.fit;
     ReportReadNote(viewer->file, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
@@ -393,11 +395,13 @@ int Run(const CommandLine& options, const char*& doing)
             return EXIT_ERROR;
         }
         recording.endRunOnFailure = window == nullptr;
-        // Every pass is recorded, a still one too; the window's passes at the recording's rate.
-        viewer->pacing.keepDrawing = true;
         if (window == nullptr)
             StartProgress(recording.progress, stderr, *options.recordPath, passes);
     }
+    if (window != nullptr && options.fps)
+        viewer->pacing.passesPerSecond = *options.fps;
+    if (recording.recording != nullptr)
+        HoldPacingForRecording(recording, *viewer, options.recordFps, window != nullptr);
     // From here on only a scene change (or a file chosen for the empty model scene) allocates.
     doing = "change the scene";
     bool snapshotFailed = false;
@@ -406,10 +410,6 @@ int Run(const CommandLine& options, const char*& doing)
         if (!viewer->captions.images[0].pixels.empty() &&
             !RenderOverlayText(KeyHelpLines(), KEY_HINT, viewer->overlayText, warning))
             std::fprintf(stderr, "quorvex: warning: %s\n", warning.c_str());
-        if (options.recordPath)
-            viewer->pacing.passesPerSecond = options.recordFps;
-        else if (options.fps)
-            viewer->pacing.passesPerSecond = *options.fps;
         viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
         WindowIo io{*window, doing};
         RecordingIo<WindowIo> recordingIo{io, *viewer, recording};

@@ -13,6 +13,7 @@
 #include "app/model_file.h"
 #include "maps/mesh_change.h"
 #include "model/write_asc.h"
+#include "pipeline/render_frame.h"
 
 namespace quorvex {
 namespace {
@@ -33,6 +34,18 @@ void LoadFile(benchmark::State& state, const std::filesystem::path& path)
     state.counters["vertices"] = model->vertexCount;
     state.counters["faces"] = model->faceCount;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    // What the mesh takes: the store's arrays, and the frame's scratch beside them.
+    const auto bytes = [](const auto& array) { return array.capacity() * sizeof(array[0]); };
+    const std::size_t store = bytes(model->vertices) + bytes(model->faces) + bytes(model->faceNormals) +
+                              bytes(model->vertexNormals) + bytes(model->transformedVertices) +
+                              bytes(model->transformedNormals) + bytes(model->texCoords);
+    FrameRenderer renderer;
+    ReserveFrameRenderer(renderer, *model);
+    const CornerScratch& scratch = renderer.scratch;
+    const std::size_t frame = bytes(scratch.points) + bytes(scratch.groupRows) + bytes(scratch.faceColours) +
+                              bytes(scratch.cornerColours) + scratch.recordCapacity * MAX_CORNER_RECORD;
+    state.counters["storeBytesPerFace"] = static_cast<double>(store) / model->faceCount;
+    state.counters["frameBytesPerFace"] = static_cast<double>(frame) / model->faceCount;
 }
 
 // The sphere exported as the program exports a mesh, at the start scale and turn: the screen coordinates

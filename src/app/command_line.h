@@ -52,7 +52,7 @@ struct CommandLine {
     bool recordLossless = false;              // WebP frames equal to the screenshots
     bool turntable = false;                   // one full turn of the mesh, then the end as after --frames
     bool fit = false;                         // start with the view fitted to the mesh
-    UpAxis upAxis = UpAxis::PlusY;            // of the model file
+    std::optional<UpAxis> upAxis;             // of the model file; without it +y, a thumbnail's auto
     std::optional<int> fps;                   // window runs: passes per second, 1..1000
     std::optional<int> windowScale;           // the window's size in multiples of the client area, 1..4
     std::optional<std::string> thumbnailPath; // render one PNG thumbnail there, and exit

@@ -53,6 +53,8 @@ PassWait PlanPassWait(const PassPacing& pacing, const PacingClock& clock, bool s
 
 double ChangePace(PassPacing& pacing, const PacingClock& clock, double factor)
 {
+    if (pacing.held && pacing.passesPerSecond)
+        return *pacing.passesPerSecond;
     const double measured = clock.measuredRate > 0.0 ? std::round(clock.measuredRate) : UNMEASURED_RATE;
     const double from = pacing.passesPerSecond.value_or(measured);
     pacing.passesPerSecond = std::clamp(from * factor, MIN_PACE, MAX_PACE);

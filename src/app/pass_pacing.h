@@ -17,6 +17,7 @@ inline constexpr double MAX_PACE = 1000.0;
 struct PassPacing {
     std::optional<double> passesPerSecond; // MIN_PACE..MAX_PACE; none: the described 2 ms pause
     bool keepDrawing = false;              // draw every pass, even while the picture stands still
+    bool held = false;                     // a recording's rate: Page Up and Page Down leave it
 };
 
 // What the timing keeps from pass to pass.
@@ -49,7 +50,7 @@ PassWait PlanPassWait(const PassPacing& pacing, const PacingClock& clock, bool s
                       std::optional<SteadyTime> shownChangesAt);
 
 // Page Up (factor 2) and Page Down (0.5): the pace from the current one or, unpaced, from the rate
-// measured, bounded to MIN_PACE..MAX_PACE. Returns the new pace.
+// measured, bounded to MIN_PACE..MAX_PACE; a held pace stays. Returns the new pace.
 double ChangePace(PassPacing& pacing, const PacingClock& clock, double factor);
 
 } // namespace quorvex

@@ -13,6 +13,16 @@ std::uint64_t TurntablePasses(const AppState& state)
     return step == 0 ? TURN : TURN / std::gcd(TURN, step);
 }
 
+void HoldPacingForRecording(RecordingRun& run, Viewer& viewer, int fps, bool window)
+{
+    run.pacingBefore = viewer.pacing;
+    viewer.pacing.keepDrawing = true;
+    if (window) {
+        viewer.pacing.passesPerSecond = fps;
+        viewer.pacing.held = true;
+    }
+}
+
 void RecordPass(RecordingRun& run, Viewer& viewer, const ClientArea& client)
 {
     if (run.failed || run.recording == nullptr)
@@ -23,6 +33,7 @@ void RecordPass(RecordingRun& run, Viewer& viewer, const ClientArea& client)
         std::fprintf(stderr, "quorvex: --record: %s\n", error.c_str());
         run.failed = true;
         run.recording.reset();
+        viewer.pacing = run.pacingBefore;
         if (run.endRunOnFailure)
             viewer.quitPosted = true;
         return;

@@ -22,10 +22,16 @@ struct RecordingRun {
     std::uint64_t passes = 0;
     bool failed = false;
     bool endRunOnFailure = false; // headless: nothing is left to show once the recording failed
+    PassPacing pacingBefore;      // the viewer's own, given back when the recording fails
 };
 
-// Records one pass. On the recording's failure says so on standard error at once, stops recording and,
-// when endRunOnFailure, posts the quit message.
+// While the recording runs every pass is drawn and recorded, a still one too, and a window's passes
+// are paced at the recording's rate, which Page Up and Page Down leave, so that the recording plays
+// at the speed it was seen.
+void HoldPacingForRecording(RecordingRun& run, Viewer& viewer, int fps, bool window);
+
+// Records one pass. On the recording's failure says so on standard error at once, stops recording,
+// gives the viewer its own pacing back and, when endRunOnFailure, posts the quit message.
 void RecordPass(RecordingRun& run, Viewer& viewer, const ClientArea& client);
 
 // Ends the progress line, waits for the encoder and puts the file in its place. False when the

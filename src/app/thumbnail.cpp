@@ -12,9 +12,8 @@ namespace quorvex {
 
 namespace {
 
-constexpr double YAW = -std::numbers::pi / 4.0;               // 45 degrees about the up axis
+constexpr double YAW = -std::numbers::pi / 4.0;               // the left side turned towards the viewer
 constexpr double ELEVATION = 25.0 * std::numbers::pi / 180.0; // seen from above
-constexpr double FIT_MARGIN = 0.95;                           // of the frame's half height
 constexpr double CROP_MARGIN = 0.04;                          // of the crop's longer side
 
 // Row-major: out[r] = sum over c of m[r][c] * in[c].
@@ -38,48 +37,30 @@ Float3 Turn(const Rotation& m, const Float3& v)
     return {static_cast<float>(out[0]), static_cast<float>(out[1]), static_cast<float>(out[2])};
 }
 
-// Screen axes: x right, y down, z away from the viewer.
-Rotation PoseRotation(ThumbnailUp up)
+// Screen axes: x right, y down, z away from the viewer. The frame's own two angles turn about x first,
+// which would lean the mesh sideways; the pose turns about the vertical first.
+Rotation PoseRotation()
 {
-    // +z up the screen is -y; the file's +y then points away, so a z-up file is seen from its front.
-    const Rotation stand = up == ThumbnailUp::PlusZ ? Rotation{{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}}
-                                                    : Rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const double cy = std::cos(YAW), sy = std::sin(YAW);
     const Rotation yaw{{{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}}};
     // The top (screen -y) tilts towards the viewer (-z).
     const double ce = std::cos(ELEVATION), se = std::sin(ELEVATION);
     const Rotation tilt{{{1, 0, 0}, {0, ce, -se}, {0, se, ce}}};
-    return Multiply(tilt, Multiply(yaw, stand));
+    return Multiply(tilt, yaw);
 }
 
 } // namespace
 
-ThumbnailUp ThumbnailUpOf(const Viewer& viewer)
+ViewFit PoseForThumbnail(ModelStore& model)
 {
-    if (viewer.state.sceneKind != SceneLoadedModel)
-        return ThumbnailUp::AsDescribed;
-    return AutoUpAxis(viewer.file.kind, viewer.file.path) == UpAxis::PlusZ ? ThumbnailUp::PlusZ
-                                                                           : ThumbnailUp::AsDescribed;
-}
-
-float PoseForThumbnail(ModelStore& model, ThumbnailUp up)
-{
-    const Rotation pose = PoseRotation(up);
-    double radius = 0.0;
+    const Rotation pose = PoseRotation();
     for (std::size_t i = 0; i < model.vertexCount; ++i) {
-        Float3& v = model.vertices[i];
-        v = Turn(pose, v);
+        model.vertices[i] = Turn(pose, model.vertices[i]);
         model.vertexNormals[i] = Turn(pose, model.vertexNormals[i]);
-        // A NaN coordinate (read as 0 by the readers, so only from a producer's fault) never becomes
-        // the radius.
-        const double r = std::sqrt(double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
-        if (r > radius)
-            radius = r;
     }
     for (std::size_t f = 0; f < model.faceCount; ++f)
         model.faceNormals[f] = Turn(pose, model.faceNormals[f]);
-    const double halfHeight = FRAME_HEIGHT / 2.0;
-    return radius > 0.0 ? static_cast<float>(FIT_MARGIN * halfHeight / radius) : 300.0f;
+    return FitSphere(BoundingRadius(model), FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 bool IsMeshPixel(const FrameBuffers& buffers, RenderMode mode, int cell)
@@ -232,7 +213,10 @@ bool RenderThumbnail(Viewer& viewer, const ThumbnailSettings& settings, ArgbImag
     view.rotationX = 0;
     view.rotationY = 0;
     view.drawSelectionFrame = false;
-    view.scale = PoseForThumbnail(viewer.model, ThumbnailUpOf(viewer));
+    const ViewFit fit = PoseForThumbnail(viewer.model);
+    view.scale = fit.scale;
+    view.centreX = fit.centreX;
+    view.centreY = fit.centreY;
     RenderFrame(view, viewer.model, viewer.maps, viewer.buffers);
     if (!CropAndShrink(viewer.buffers, view.renderMode, settings, image)) {
         error = "the model leaves no pixel in the frame";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/view_fit.h"
 #include "app/viewer.h"
 #include "model/model_store.h"
 #include "pipeline/render_mode.h"
@@ -26,21 +27,11 @@ struct ThumbnailSettings {
     bool square = false; // pad the shorter side to size, the mesh centred (icons)
 };
 
-// Which way the mesh is stood before it is turned to the three-quarter angle.
-enum class ThumbnailUp : std::uint8_t {
-    AsDescribed, // the file's y down the screen, as the viewer shows it at start
-    PlusZ,       // the file's +z up the screen: files of z-up tools
-};
-
-// The thumbnail's guess of a file's up axis: the viewer's automatic one (AutoUpAxis: +z for 3DS, ASC
-// and STL files); the built-in and modeler meshes as the viewer shows them.
-ThumbnailUp ThumbnailUpOf(const Viewer& viewer);
-
-// Turns the prepared mesh (centred on its bounding box: vertices, vertex and face normals) in place:
-// stood on its up axis, turned 45 degrees about it and seen from 25 degrees above. Returns the
-// projection scale that puts its bounding sphere about the origin inside the frame's 600 rows with a
-// 5 % margin, so the frame holds it at any angle.
-float PoseForThumbnail(ModelStore& model, ThumbnailUp up);
+// Turns the prepared mesh (stood on its up axis by the start-up, centred on its bounding box: vertices,
+// vertex and face normals) in place: 45 degrees about the screen's vertical, then seen from 25 degrees
+// above. Returns the viewer's fit of its bounding sphere about the origin to the whole frame (the
+// caption strip hides nothing here), so the frame holds it at any angle.
+ViewFit PoseForThumbnail(ModelStore& model);
 
 // True where the frame drawn in mode holds a pixel of the mesh: its depth cell was written, or its
 // colour is not the cleared 0 (the point and plain-line modes test no depth).
@@ -57,7 +48,8 @@ bool CropAndShrink(const FrameBuffers& buffers, RenderMode mode, const Thumbnail
 // every source pixel, weighted by alpha, so the mesh's edge gets partial alpha and no dark fringe.
 void ShrinkImage(const ArgbImage& source, int width, int height, ArgbImage& image);
 
-// The whole thumbnail of a viewer after StartUp: the mesh posed, one frame drawn on this thread in the
+// The whole thumbnail of a viewer after StartUp (with the up axis the file wants: the setting, else
+// UpAxis::Auto): the mesh posed, one frame drawn on this thread in the
 // start mode, cropped and shrunk. The mesh and the frame buffers are left as the thumbnail drew them.
 // False, with the reason in error, when the mesh leaves no pixel in the frame.
 bool RenderThumbnail(Viewer& viewer, const ThumbnailSettings& settings, ArgbImage& image, std::string& error);

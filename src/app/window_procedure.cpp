@@ -153,8 +153,9 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
         break;
     case VK_PRIOR:
     case VK_NEXT:
-        std::printf("quorvex: %g passes per second\n",
-                    ChangePace(viewer.pacing, viewer.pacingClock, key == VK_PRIOR ? 2.0 : 0.5));
+        std::printf("quorvex: %g passes per second%s\n",
+                    ChangePace(viewer.pacing, viewer.pacingClock, key == VK_PRIOR ? 2.0 : 0.5),
+                    viewer.pacing.held ? ", the recording's rate" : "");
         break;
     default:
         break;

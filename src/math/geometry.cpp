@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvex {
 
 namespace {
@@ -23,7 +27,7 @@ SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB)
     return {a.c, a.s, b.c, b.s};
 }
 
-void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set)
+void RotateVectorsReference(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set)
 {
     const double cA = set.cosA, sA = set.sinA, cB = set.cosB, sB = set.sinB;
     for (std::size_t i = 0; i < count; ++i) {
@@ -35,6 +39,34 @@ void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinC
         const float z2 = static_cast<float>(x * sA + static_cast<double>(z1) * cA);
         dst[i] = {x2, y1, z2};
     }
+}
+
+void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set)
+{
+#if defined(__SSE2__)
+    // The reference's two rotations as pairs of lanes: a - b is a + (-b) and (-s) * y is -(s * y), exactly,
+    // so each lane forms the reference's products and sums and rounds them as it does.
+    const __m128d bCos = _mm_set1_pd(set.cosB);
+    const __m128d bSin = _mm_set_pd(-static_cast<double>(set.sinB), set.sinB);    // lanes: sB, -sB
+    const __m128d aFirst = _mm_set_pd(set.sinA, set.cosA);                        // cA, sA
+    const __m128d aSecond = _mm_set_pd(set.cosA, -static_cast<double>(set.sinA)); // -sA, cA
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = src[i].x;
+        // lanes: y, z and z, y
+        const __m128d yz =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&src[i].y))));
+        const __m128d zy = _mm_shuffle_pd(yz, yz, 1);
+        // lanes: y1 = y cB + z sB, z1 = z cB - y sB, rounded to float
+        const __m128 yz1 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(yz, bCos), _mm_mul_pd(zy, bSin)));
+        const __m128d z1 = _mm_cvtps_pd(_mm_shuffle_ps(yz1, yz1, _MM_SHUFFLE(1, 1, 1, 1)));
+        const __m128d xx = _mm_set1_pd(x);
+        // lanes: x2 = x cA - z1 sA, z2 = x sA + z1 cA, rounded to float
+        const __m128 xz2 = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(xx, aFirst), _mm_mul_pd(z1, aSecond)));
+        dst[i] = {_mm_cvtss_f32(xz2), _mm_cvtss_f32(yz1), _mm_cvtss_f32(_mm_shuffle_ps(xz2, xz2, 1))};
+    }
+#else
+    RotateVectorsReference(src, dst, count, set);
+#endif
 }
 
 Matrix3 BuildRotationMatrix(float c0, float s0, float c1, float s1, float c2, float s2)

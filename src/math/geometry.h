@@ -51,8 +51,11 @@ extern const std::array<CosSin, ANGLE_TABLE_SIZE> ANGLE_COS_SIN;
 // Angles in angle units; cos and sin formed in double and rounded once to float (0..255 from the table).
 SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB);
 
-// dst[i] = rotation of src[i]: first about x by B, then about y by A. src and dst may alias.
+// dst[i] = rotation of src[i]: first about x by B, then about y by A, each product of two floats and each
+// sum formed in double and every stored value rounded once. src and dst may alias. Two lanes of doubles
+// at a time where the processor has SSE2, the same values as the one-at-a-time reference.
 void RotateVectors(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set);
+void RotateVectorsReference(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set);
 
 // R = Rz(a0) Ry(a1) Rx(a2) from the cosines and sines of the three angles; each element formed in
 // double and rounded once.

@@ -345,10 +345,14 @@ bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::stead
                 return false;
             timeout = static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30));
         }
-        // Without an event to fill in, the wait leaves the next event queued for the look above.
-        if (SDL_WaitEventTimeout(nullptr, timeout) == 0 && until &&
-            std::chrono::steady_clock::now() >= *until)
-            return false;
+        // Without an event to fill in, the wait leaves the next event queued for the look above. Without
+        // a time limit, 0 is SDL's failure: wait a little, rather than spin, before looking again.
+        if (SDL_WaitEventTimeout(nullptr, timeout) == 0) {
+            if (!until)
+                SDL_Delay(10);
+            else if (std::chrono::steady_clock::now() >= *until)
+                return false;
+        }
     }
 }
 

@@ -301,7 +301,8 @@ template <class F> [[gnu::always_inline]] inline Edge<F> MakeEdge(const Vertex<F
 }
 
 // The side at `rows` rows below vertex v along edge e.
-template <class F> [[gnu::always_inline]] inline Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int32_t rows)
+template <class F>
+[[gnu::always_inline]] inline Side<F> SideAt(const Vertex<F>& v, const Edge<F>& e, std::int32_t rows)
 {
     Side<F> s;
     s.x = XStepOf<F>::Advance(v.p.x * 256, e.dx, rows);
@@ -320,7 +321,7 @@ template <class F> [[gnu::always_inline]] inline void StepSide(Side<F>& s, const
 // The span rules for one row between two sides; the row lies inside the frame.
 template <class F, class Span>
 [[gnu::always_inline]] inline void DrawRow(std::int32_t row, const Side<F>& sideA, const Side<F>& sideB,
-                    const typename F::Constants& k, FrameBuffers& buffers)
+                                           const typename F::Constants& k, FrameBuffers& buffers)
 {
     const std::int32_t xA = sideA.x >> 8;
     const std::int32_t xB = sideB.x >> 8;
@@ -368,10 +369,11 @@ template <class F, class Span>
 // Rows [yFrom, yTo) of one part, clipped to the frame and the band; each side given by its start vertex
 // and edge, with its start row.
 template <class F, class Span>
-[[gnu::always_inline]] inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows, const Vertex<F>& longStart,
-                     const Edge<F>& longEdge, std::int32_t longRow0, const Vertex<F>& shortStart,
-                     const Edge<F>& shortEdge, std::int32_t shortRow0, const typename F::Constants& k,
-                     FrameBuffers& buffers)
+[[gnu::always_inline]] inline void DrawPart(std::int32_t yFrom, std::int32_t yTo, RowRange rows,
+                                            const Vertex<F>& longStart, const Edge<F>& longEdge,
+                                            std::int32_t longRow0, const Vertex<F>& shortStart,
+                                            const Edge<F>& shortEdge, std::int32_t shortRow0,
+                                            const typename F::Constants& k, FrameBuffers& buffers)
 {
     const std::int32_t first = std::max({yFrom, rows.first, 0});
     const std::int32_t end = std::min({yTo, rows.end, FRAME_HEIGHT});
@@ -398,10 +400,15 @@ template <Filler F, class Span = ReferenceSpan<F>>
 void FillTriangle(FrameBuffers& buffers, const TriangleOf<F>& tri, const typename F::Constants& k,
                   RowRange rows = {})
 {
+    // Corners on one row draw no row, and corners on one column no span (every side steps by 0), so such
+    // faces, a fifth of a million-face sphere's, stop before any set-up.
+    const std::int32_t x0 = tri.v[0].p.x, x1 = tri.v[1].p.x, x2 = tri.v[2].p.x;
+    const std::int32_t y0 = tri.v[0].p.y, y1 = tri.v[1].p.y, y2 = tri.v[2].p.y;
+    if ((y0 == y1 && y1 == y2) || (x0 == x1 && x1 == x2))
+        return;
     // A span may leave faces narrower than its NARROW_FACE columns to the one-pixel span: none of their
     // spans holds the groups that repay its set-up, and the reference engine around it is leaner.
     if constexpr (requires { Span::NARROW_FACE; }) {
-        const std::int32_t x0 = tri.v[0].p.x, x1 = tri.v[1].p.x, x2 = tri.v[2].p.x;
         if (std::max({x0, x1, x2}) - std::min({x0, x1, x2}) < Span::NARROW_FACE) {
             FillTriangle<F, ReferenceSpan<F>>(buffers, tri, k, rows);
             return;

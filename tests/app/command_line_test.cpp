@@ -31,7 +31,7 @@ TEST(CommandLine, NoOptionsKeepTheDescribedStart)
     EXPECT_FALSE(r.options.threads); // every usable core
     EXPECT_FALSE(r.options.stats);
     EXPECT_FALSE(r.options.fit);
-    EXPECT_EQ(r.options.upAxis, UpAxis::PlusY);
+    EXPECT_FALSE(r.options.upAxis); // +y in the viewer, auto in a thumbnail
     EXPECT_FALSE(r.options.fps);         // the described pause
     EXPECT_FALSE(r.options.windowScale); // what fits the screen
 }

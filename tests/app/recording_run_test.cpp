@@ -1,7 +1,14 @@
-// The passes of one full turn, whatever the rotation step.
+// The passes of one full turn, whatever the rotation step; the pacing a recording holds.
 #include "app/recording_run.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/png_file.h"
+#include "session.h"
 
 using namespace quorvex;
 
@@ -16,4 +23,43 @@ TEST(RecordingRun, TurntableIsTheFewestPassesThatTurnWholly)
         state.autoRotationStep = c.step;
         EXPECT_EQ(TurntablePasses(state), c.passes) << "step " << c.step;
     }
+}
+
+// While a window recording runs its rate holds against Page Up; once it fails, the viewer's own pacing
+// comes back (here: the folder of its PNG files removed under it).
+TEST(RecordingRun, AFailedRecordingGivesTheViewerItsPacingBack)
+{
+    test::Session session(SceneEmblem, ModeFlat);
+    Viewer& viewer = *session.viewer;
+    viewer.pacing.passesPerSecond = 30.0;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvex-pacing-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    RecordSettings settings;
+    std::string error;
+    ASSERT_TRUE(ParseRecordName((folder / "pass-%d.png").string(), settings.name, error)) << error;
+    settings.width = CLIENT_WIDTH;
+    settings.height = CLIENT_HEIGHT;
+    settings.encodePng = EncodePng;
+    RecordingRun run;
+    run.recording = StartRecording(settings, error);
+    ASSERT_NE(run.recording, nullptr) << error;
+    HoldPacingForRecording(run, viewer, 10, true);
+
+    EventScript script;
+    ASSERT_TRUE(ParseEventScript("key PageUp\n", script).ok);
+    HeadlessIo io;
+    RecordingIo<HeadlessIo> recordingIo{io, viewer, run};
+    RunMainLoop(viewer, script, recordingIo, 3);
+    EXPECT_EQ(viewer.pacing.passesPerSecond, 10.0) << "Page Up leaves the recording's rate";
+    EXPECT_TRUE(viewer.pacing.keepDrawing);
+
+    std::filesystem::remove_all(folder);
+    for (int pass = 0; pass < 1000 && !run.failed; ++pass)
+        RecordPass(run, viewer, viewer.client);
+    ASSERT_TRUE(run.failed);
+    EXPECT_EQ(viewer.pacing.passesPerSecond, 30.0);
+    EXPECT_FALSE(viewer.pacing.held);
+    EXPECT_FALSE(viewer.pacing.keepDrawing);
+    EXPECT_FALSE(EndRecordingRun(run));
 }

@@ -138,6 +138,41 @@ TEST(ThumbnailRun, SizeBoundsTheLongerSideAndSquarePadsIt)
     std::filesystem::remove_all(folder);
 }
 
+// A spike along the file's z: stood up by the automatic up axis of ASC files (tall), lying as read with
+// --up +y (wide).
+TEST(ThumbnailRun, StandsTheFileOnTheUpAxisItsToolsUseUnlessOneIsGiven)
+{
+    const auto folder = TempPath("up");
+    std::filesystem::create_directories(folder);
+    const auto spike = folder / "spike.asc";
+    WriteFile(spike, "Named object: \"spike\"\n"
+                     "Tri-mesh, Vertices: 4 Faces: 4\n"
+                     "Vertex list:\n"
+                     "Vertex 0: X: 0 Y: 0 Z: 0\n"
+                     "Vertex 1: X: 0.3 Y: 0 Z: 0\n"
+                     "Vertex 2: X: 0 Y: 0.3 Z: 0\n"
+                     "Vertex 3: X: 0.1 Y: 0.1 Z: 3\n"
+                     "Face list:\n"
+                     "Face 0: A:0 B:2 C:1\n"
+                     "Face 1: A:0 B:1 C:3\n"
+                     "Face 2: A:1 B:2 C:3\n"
+                     "Face 3: A:2 B:0 C:3\n");
+    const auto out = folder / "t.png";
+    for (const char* up : {"", "--up +y"}) {
+        SCOPED_TRACE(up);
+        const Outcome run = RunProgram("--thumbnail " + Quoted(out) + " " + up + " " + Quoted(spike));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Thumbnail t = Load(out);
+        ASSERT_TRUE(t.error.empty()) << t.error;
+        if (*up == '\0') {
+            EXPECT_GT(t.height, 3 * t.width / 2);
+        } else {
+            EXPECT_GT(t.width, 3 * t.height / 2);
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // A one-line error, the exit code, and the output folder exactly as it was: no thumbnail, no temporary
 // file; an earlier file of the output's name stays as it was.
 TEST(ThumbnailRun, BadInputExitsWithOneLineAndLeavesNothingBehind)

@@ -159,48 +159,43 @@ TEST(Thumbnail, ShrinkAveragesCoveredAreaWithoutDarkeningEdges)
     EXPECT_EQ(same.pixels, source.pixels);
 }
 
-TEST(Thumbnail, PoseStandsZUpFilesAndFitsTheBoundingSphereAtEveryAngle)
+TEST(Thumbnail, PoseTurnsAboutTheVerticalThenTiltsAndFitsTheBoundingSphere)
 {
     auto model = std::make_unique<ModelStore>();
-    // The corners of a unit cube: radius sqrt 3, and a top corner to follow.
+    // The corners of a cube: radius sqrt 3.
     ResizeModel(*model, 8, 0);
     for (int i = 0; i < 8; ++i) {
         model->vertices[i] = {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
         model->vertexNormals[i] = model->vertices[i];
         NormalizeVector(model->vertexNormals[i]);
     }
-    auto zUp = std::make_unique<ModelStore>(*model);
-    const float scale = PoseForThumbnail(*zUp, ThumbnailUp::PlusZ);
-    EXPECT_NEAR(scale, 0.95 * 300.0 / std::sqrt(3.0), 1e-3);
-    // The top face (file z = +1) lies above the bottom face on the screen (smaller y) and is turned
-    // towards the viewer (smaller depth); seen from above, so the top is nearer than the bottom.
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_LT(zUp->vertices[i + 4].y, zUp->vertices[i].y);
-        EXPECT_LT(zUp->vertices[i + 4].z, zUp->vertices[i].z);
+    const ViewFit fit = PoseForThumbnail(*model);
+    EXPECT_NEAR(fit.scale, 600 * (0.5 - VIEW_FIT_MARGIN) / std::sqrt(3.0), 1e-3);
+    EXPECT_EQ(fit.centreX, 450.0f);
+    EXPECT_EQ(fit.centreY, 300.0f);
+    for (int i : {0, 1, 4, 5}) {
+        // The top (y = -1, up the screen) stays above the bottom and, seen from above, comes nearer.
+        EXPECT_LT(model->vertices[i].y, model->vertices[i + 2].y);
+        EXPECT_LT(model->vertices[i].z, model->vertices[i + 2].z);
+        // Turned about the vertical alone, the top and bottom corners stay one above the other.
+        EXPECT_NEAR(model->vertices[i].x, model->vertices[i + 2].x, 1e-6);
     }
-    // Normals turn with their vertices.
+    // An eighth of a turn about the vertical brings the front's top left corner to the middle, and the
+    // tilt makes it the nearest.
+    EXPECT_NEAR(model->vertices[0].x, 0.0f, 1e-6);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_GT(model->vertices[i].z, model->vertices[0].z) << i;
     for (int i = 0; i < 8; ++i) {
-        Float3 expected = zUp->vertices[i];
+        const Float3& v = model->vertices[i];
+        // The sphere is kept, and inside the frame with its margin.
+        EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), std::sqrt(3.0f), 1e-5);
+        EXPECT_LT(std::abs(v.x * fit.scale), FRAME_WIDTH / 2.0f);
+        EXPECT_LT(std::abs(v.y * fit.scale), FRAME_HEIGHT * 0.46f);
+        // Normals turn with their vertices.
+        Float3 expected = v;
         NormalizeVector(expected);
-        EXPECT_NEAR(zUp->vertexNormals[i].x, expected.x, 1e-6);
-        EXPECT_NEAR(zUp->vertexNormals[i].y, expected.y, 1e-6);
+        EXPECT_NEAR(model->vertexNormals[i].x, expected.x, 1e-6);
+        EXPECT_NEAR(model->vertexNormals[i].y, expected.y, 1e-6);
+        EXPECT_NEAR(model->vertexNormals[i].z, expected.z, 1e-6);
     }
-    // Described: the file's y stays down the screen, so y = -1 is above y = +1.
-    auto described = std::make_unique<ModelStore>(*model);
-    PoseForThumbnail(*described, ThumbnailUp::AsDescribed);
-    for (int i : {0, 1, 4, 5})
-        EXPECT_LT(described->vertices[i].y, described->vertices[i + 2].y);
-
-    // At the fitted scale every projected vertex lies inside the frame, whatever the pose.
-    for (const ModelStore* posed : {zUp.get(), described.get()})
-        for (int i = 0; i < 8; ++i) {
-            const Float3& v = posed->vertices[i];
-            EXPECT_LT(std::abs(v.x * scale), FRAME_WIDTH / 2.0f);
-            EXPECT_LT(std::abs(v.y * scale), FRAME_HEIGHT / 2.0f * 0.96f);
-        }
-
-    // Nothing to measure: the start scale.
-    auto point = std::make_unique<ModelStore>();
-    ResizeModel(*point, 1, 0);
-    EXPECT_EQ(PoseForThumbnail(*point, ThumbnailUp::PlusZ), 300.0f);
 }

@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,34 @@ TEST(Geometry, RotateVectorsTurnsAboutXFirstThenY)
         RotateVectors(&c.in, &out, 1, BuildSinCosSet(c.angleA, c.angleB));
         ExpectNear(out, c.expected, 4 * NEAR);
     }
+}
+
+// The two-lane rotation against the one-at-a-time reference, bit for bit: any float (NaNs, infinities,
+// denormals and signed zeros included) at every pair of angles, in place and not.
+TEST(Geometry, RotateVectorsEqualsItsReference)
+{
+    std::mt19937 rng(41);
+    std::vector<Float3> v(4096);
+    for (Float3& p : v)
+        p = {std::bit_cast<float>(static_cast<std::uint32_t>(rng())),
+             std::bit_cast<float>(static_cast<std::uint32_t>(rng())),
+             std::uniform_real_distribution<float>(-2.0f, 2.0f)(rng)};
+    v[0] = {0.0f, -0.0f, 0.0f};
+    v[1] = {-0.0f, 0.0f, -0.0f};
+    std::vector<Float3> fast(v.size()), reference(v.size());
+    for (std::int32_t a = 0; a < 256; a += 7)
+        for (std::int32_t b = 0; b < 256; b += 5) {
+            const SinCosSet set = BuildSinCosSet(a, b);
+            RotateVectors(v.data(), fast.data(), v.size(), set);
+            RotateVectorsReference(v.data(), reference.data(), v.size(), set);
+            ASSERT_EQ(std::memcmp(fast.data(), reference.data(), v.size() * sizeof(Float3)), 0)
+                << "angles " << a << ", " << b;
+        }
+    std::vector<Float3> inPlace = v;
+    const SinCosSet set = BuildSinCosSet(93, 200);
+    RotateVectors(inPlace.data(), inPlace.data(), inPlace.size(), set);
+    RotateVectorsReference(v.data(), reference.data(), v.size(), set);
+    EXPECT_EQ(std::memcmp(inPlace.data(), reference.data(), v.size() * sizeof(Float3)), 0);
 }
 
 TEST(Geometry, RotationMatrixComposesZAfterYAfterX)
