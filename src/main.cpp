@@ -175,15 +175,14 @@ struct WindowIo {
     {
         const char* before = doing;
         doing = "load the model";
-        std::string note;
-        const FileReadResult opened = OpenModelFile(shown, path, note);
+        const ModelOpenResult opened = OpenModelFile(shown, path);
         doing = before;
         if (!opened.ok) {
-            ReportUnreadable(path, opened.reason);
+            ReportUnreadable(path, opened.message);
             ShowError(MODEL_READ_ERROR, &window);
             return;
         }
-        ReportReadNote(shown.file, note);
+        ReportReadNote(shown.file, opened.message);
     }
     void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
     bool snapshotFailed = false;

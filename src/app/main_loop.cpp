@@ -25,12 +25,11 @@ void HeadlessIo::OpenDropped(Viewer& viewer, const std::vector<std::string>& pat
         std::fprintf(stderr, "quorvex: %s\n", choice.refusal.c_str());
         return;
     }
-    std::string note;
-    const FileReadResult opened = OpenModelFile(viewer, choice.path, note);
+    const ModelOpenResult opened = OpenModelFile(viewer, choice.path);
     if (!opened.ok)
-        std::fprintf(stderr, "quorvex: %s\n", UnreadableText(choice.path, opened.reason).c_str());
-    else if (!note.empty())
-        std::fprintf(stderr, "quorvex: warning: %s: %s\n", choice.path.c_str(), note.c_str());
+        std::fprintf(stderr, "quorvex: %s\n", UnreadableText(choice.path, opened.message).c_str());
+    else if (!opened.message.empty())
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", choice.path.c_str(), opened.message.c_str());
 }
 
 } // namespace quorvex

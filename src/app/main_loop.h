@@ -62,59 +62,87 @@ struct HeadlessIo {
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
 
-// Runs passes until the quit message is taken or, when frames is given, after that many passes. A
-// script's message, when it has one for this pass, takes the window's place. With a number of passes
-// to run or a script to play, every pass is drawn; otherwise a still picture waits for a message.
+// A pass begun: when it started, and the wait it planned before its message step.
+struct PassBegun {
+    std::chrono::steady_clock::time_point start;
+    PassWait wait;
+};
+
+// The first half of a pass of the main loop: draw, show, and plan the wait before the message step.
+// countedPasses: a number of passes is to run, and every pass is drawn; otherwise a still picture waits
+// for a message.
+template <LoopIo Io>
+PassBegun BeginPass(Viewer& viewer, const EventScript& script, Io& io, bool countedPasses)
+{
+    const auto start = std::chrono::steady_clock::now();
+    NotePassStart(viewer.pacingClock, viewer.pacing, start);
+    DrawPass(viewer);
+    const auto shownAt = std::chrono::steady_clock::now();
+    io.Show(ShownPicture(viewer, shownAt));
+    const bool still = !countedPasses && !ScriptPending(script) && StillPicture(viewer);
+    return {start, PlanPassWait(viewer.pacing, viewer.pacingClock, still, ShownChangesAt(viewer, shownAt))};
+}
+
+// The second half, once the wait is over: the message step (a script's message, when it has one for
+// this pass, takes the window's place). idle: how long the pass waited for input, which is the user's
+// time, not the pass's. False once the quit message was taken: the loop ends.
+template <LoopIo Io>
+bool EndPass(Viewer& viewer, EventScript& script, Io& io, const PassBegun& begun,
+             std::chrono::steady_clock::duration idle)
+{
+    // A posted quit is taken at the next message step, after one more frame.
+    const bool quit = viewer.quitPosted;
+    if (!quit) {
+        std::optional<WindowEvent> event = NextScriptEvent(script);
+        if (!event)
+            event = io.Poll();
+        if (event)
+            WindowProcedure(viewer, *event);
+    }
+    // The picture as it was shown when P was pressed, before any later frame.
+    if (viewer.snapshotWanted) {
+        viewer.snapshotWanted = false;
+        io.SaveSnapshot(viewer.client);
+    }
+    // The time a user spends in the open dialog is not the pass's.
+    if (viewer.stats)
+        AddSample(viewer.stats->pass, MillisecondsSince(begun.start + idle));
+    if (quit)
+        return false;
+    if (viewer.modelWanted) {
+        viewer.modelWanted = false;
+        io.ChooseModel(viewer);
+    }
+    if (viewer.openWanted) {
+        viewer.openWanted = false;
+        io.OpenModel(viewer);
+    }
+    if (!viewer.dropped.empty()) {
+        const std::vector<std::string> paths = std::move(viewer.dropped);
+        viewer.dropped.clear();
+        io.OpenDropped(viewer, paths);
+    }
+    return true;
+}
+
+// One whole pass, waiting between the halves as planned. False once the quit message was taken.
+template <LoopIo Io> bool RunPass(Viewer& viewer, EventScript& script, Io& io, bool countedPasses)
+{
+    const PassBegun begun = BeginPass(viewer, script, io, countedPasses);
+    const auto waitStart = std::chrono::steady_clock::now();
+    io.Wait(begun.wait);
+    const auto idle = begun.wait.kind == PassWaitKind::ForEvent ? std::chrono::steady_clock::now() - waitStart
+                                                                : std::chrono::steady_clock::duration{};
+    return EndPass(viewer, script, io, begun, idle);
+}
+
+// Runs passes until the quit message is taken or, when frames is given, after that many passes.
 template <LoopIo Io>
 void RunMainLoop(Viewer& viewer, EventScript& script, Io& io, std::optional<std::uint64_t> frames)
 {
-    using Clock = std::chrono::steady_clock;
-    for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass) {
-        const auto start = Clock::now();
-        NotePassStart(viewer.pacingClock, viewer.pacing, start);
-        DrawPass(viewer);
-        const auto shownAt = Clock::now();
-        io.Show(ShownPicture(viewer, shownAt));
-        const bool still = !frames && !ScriptPending(script) && StillPicture(viewer);
-        const PassWait wait =
-            PlanPassWait(viewer.pacing, viewer.pacingClock, still, ShownChangesAt(viewer, shownAt));
-        const auto waitStart = Clock::now();
-        io.Wait(wait);
-        // A wait for input, like the open dialog, is the user's time, not the pass's.
-        const auto idle = wait.kind == PassWaitKind::ForEvent ? Clock::now() - waitStart : Clock::duration{};
-        // A posted quit is taken at the next message step, after one more frame.
-        const bool quit = viewer.quitPosted;
-        if (!quit) {
-            std::optional<WindowEvent> event = NextScriptEvent(script);
-            if (!event)
-                event = io.Poll();
-            if (event)
-                WindowProcedure(viewer, *event);
-        }
-        // The picture as it was shown when P was pressed, before any later frame.
-        if (viewer.snapshotWanted) {
-            viewer.snapshotWanted = false;
-            io.SaveSnapshot(viewer.client);
-        }
-        // The time a user spends in the open dialog is not the pass's.
-        if (viewer.stats)
-            AddSample(viewer.stats->pass, MillisecondsSince(start + idle));
-        if (quit)
+    for (std::uint64_t pass = 0; !frames || pass < *frames; ++pass)
+        if (!RunPass(viewer, script, io, frames.has_value()))
             return;
-        if (viewer.modelWanted) {
-            viewer.modelWanted = false;
-            io.ChooseModel(viewer);
-        }
-        if (viewer.openWanted) {
-            viewer.openWanted = false;
-            io.OpenModel(viewer);
-        }
-        if (!viewer.dropped.empty()) {
-            const std::vector<std::string> paths = std::move(viewer.dropped);
-            viewer.dropped.clear();
-            io.OpenDropped(viewer, paths);
-        }
-    }
 }
 
 } // namespace quorvex

@@ -47,16 +47,28 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
             imported = true;
         }
     }
-    if (imported)
-        bytes = FileBytes{}; // the mesh is kept instead: nothing parses the bytes again
-    else if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
+    if (!imported) {
+        if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
+            return result;
+        KeepModelFile(path, std::move(bytes), file);
         return result;
-    file.kind = imported ? FileKindImported : ModelFileKindOf(bytes.Span());
-    file.bytes = std::move(bytes);
+    }
+    // The mesh is kept instead of the bytes: nothing parses them again.
+    file.kind = FileKindImported;
+    file.bytes = FileBytes{};
     file.mesh = std::move(mesh);
     file.path = path;
     file.loaded = true;
     return result;
+}
+
+void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& file)
+{
+    file.kind = ModelFileKindOf(bytes.Span());
+    file.bytes = std::move(bytes);
+    file.mesh = ImportedMesh{};
+    file.path = name;
+    file.loaded = true;
 }
 
 ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)

@@ -26,6 +26,9 @@ struct ModelFileBuffer {
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
 };
 
+// Keeps bytes of a 3DS or ASC file as the model file named name, its kind told from the first word.
+void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& file);
+
 // Which reader a file goes to. The first word 0x4D4D means 3DS and a name ending in .asc (in any case)
 // means ASC, whatever else the file holds; so does a name ending in .3ds, since both are our own
 // formats. Every other file is offered to the importer: when it takes the file (by its extension or its

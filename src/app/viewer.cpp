@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string_view>
 
 #include "app/key_overlay.h"
@@ -95,6 +96,45 @@ std::string LoadSceneMesh(Viewer& viewer)
     return message;
 }
 
+namespace {
+
+// Shows a file read aside and found to hold a mesh: it replaces the kept file, and the model scene
+// shows it. Returns what the reader had to say.
+std::string ShowOpenedFile(Viewer& viewer)
+{
+    viewer.state.sceneKind = SceneLoadedModel;
+    viewer.modelWanted = false;
+    return LoadSceneMesh(viewer);
+}
+
+} // namespace
+
+ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes)
+{
+    // Read once aside first, so that a file without a mesh leaves the scene shown as it is.
+    const std::unique_ptr<ModelStore> trial(new (std::nothrow) ModelStore);
+    if (trial == nullptr)
+        return {false, "not enough memory to read it"};
+    const ModelReadResult read = ReadModel(ModelFileKindOf(bytes.Span()), bytes.Span(), *trial);
+    if (std::string reason = MeshlessReason(trial->vertexCount, trial->faceCount, read.message);
+        !reason.empty())
+        return {false, std::move(reason)};
+    KeepModelFile(name, std::move(bytes), viewer.file);
+    return {true, ShowOpenedFile(viewer)};
+}
+
+ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path)
+{
+    // Read aside first too: a file that fails leaves the kept file and the mesh as they were.
+    const std::unique_ptr<ModelStore> trial(new (std::nothrow) ModelStore);
+    if (trial == nullptr)
+        return {false, "not enough memory to read it"};
+    std::string note;
+    if (FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, *trial, note); !read.ok)
+        return {false, std::move(read.reason)};
+    return {true, ShowOpenedFile(viewer)};
+}
+
 void BuildLatheScene(Viewer& viewer)
 {
     AppState& state = viewer.state;
@@ -145,19 +185,6 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
         FitView(viewer);
     viewer.startView = ViewOf(state);
     return message;
-}
-
-FileReadResult OpenModelFile(Viewer& viewer, const std::string& path, std::string& note)
-{
-    // Read into a store of its own first: a file that fails leaves the current mesh as it was.
-    auto trial = std::make_unique<ModelStore>();
-    FileReadResult result = ReadModelWithMesh(path, viewer.import, viewer.file, *trial, note);
-    if (!result.ok)
-        return result;
-    viewer.state.sceneKind = SceneLoadedModel;
-    viewer.modelWanted = false;
-    LoadSceneMesh(viewer);
-    return result;
 }
 
 namespace {

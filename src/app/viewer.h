@@ -88,16 +88,25 @@ void PaintTexture(Viewer& viewer);
 // reader's message when the loaded model's file is parsed (empty when it read cleanly).
 std::string LoadSceneMesh(Viewer& viewer);
 
+struct ModelOpenResult {
+    bool ok = false;     // the file holds a mesh: it is kept, and the model scene shows it
+    std::string message; // not ok: why it was refused; ok: what the reader had to say (empty when clean)
+};
+
+// A model file handed over while the program runs (dropped, or chosen on request): when it holds a mesh
+// it replaces the kept file and the model scene is shown with it; otherwise nothing changes at all.
+ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes);
+
+// The same for a file read from path as a MODEL argument is (ReadModelWithMesh: 3DS, ASC or through the
+// import helper).
+ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path);
+
 // The lathe scene's mesh from the current nodes and body places: the panel redrawn, then the three bodies
 // built with their own mesh-change sequence, keeping its factor as modelerScale.
 void BuildLatheScene(Viewer& viewer);
 
 // The same for the swept tubes; modelerScale stays.
 void BuildSweepScene(Viewer& viewer);
-
-// Opens path as the loaded model (ReadModelWithMesh) and shows it: the model scene is entered and its
-// mesh built. On failure nothing changes and reason says why; note is what a damaged file lost.
-FileReadResult OpenModelFile(Viewer& viewer, const std::string& path, std::string& note);
 
 // The window's title: WINDOW_TITLE, and while the model scene shows a file, " - " and the file's name
 // (invalid UTF-8 and control characters shown as U+FFFD).

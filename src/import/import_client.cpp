@@ -23,6 +23,24 @@ namespace quorvex {
 
 namespace {
 
+bool IsExecutableFile(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+#if defined(__EMSCRIPTEN__)
+
+// A web page starts no process: there, files of other formats are not read.
+ImportResult Run(const ImportSettings&, const std::vector<std::string>&)
+{
+    ImportResult result;
+    result.reason = "the importer does not run in a web page";
+    return result;
+}
+
+#else
+
 using Clock = std::chrono::steady_clock;
 
 // The helper's own alarm ends it at the time limit; the viewer waits this much longer before it
@@ -30,12 +48,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto GRACE = std::chrono::seconds(1);
 constexpr int PIPE_BYTES = 1 << 20;
 constexpr std::size_t READ_CHUNK = PIPE_BYTES;
-
-bool IsExecutableFile(const std::filesystem::path& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::string SizeText(std::uint64_t bytes)
 {
@@ -256,6 +268,8 @@ ImportResult Run(const ImportSettings& settings, const std::vector<std::string>&
     result.ok = true;
     return result;
 }
+
+#endif
 
 std::vector<std::string> LimitArguments(const ImportSettings& settings)
 {

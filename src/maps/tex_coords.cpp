@@ -33,15 +33,52 @@ template <float Float3::*A, float Float3::*B> void ProjectPlanar(ModelStore& mod
 // Longitude about the y axis from +z and latitude above the x-z plane, each in double and in the stated
 // order: the angle, divided by the full (or half) turn, times 256, plus 256. Squares of finite floats stay
 // finite in double, so only NaN reaches the rounding as something other than a number.
+constexpr double PI = std::numbers::pi;
+
+double LongitudeTexel(double angle)
+{
+    return angle / (2.0 * PI) * TEXCOORD_SCALE + TEXCOORD_SCALE;
+}
+
+double LatitudeTexel(double angle)
+{
+    return angle / PI * TEXCOORD_SCALE + TEXCOORD_SCALE;
+}
+
+#if defined(QUORVEX_SETTLE_ANGLES)
+// v moved by n ulps, down for negative n.
+double UlpsAway(double v, int n)
+{
+    for (int i = 0; i < (n < 0 ? -n : n); ++i)
+        v = std::nextafter(v, n < 0 ? -INFINITY : INFINITY);
+    return v;
+}
+#endif
+
+template <double (*Texel)(double)> std::int16_t AngleTexel(double y, double x)
+{
+    const double angle = std::atan2(y, x);
+#if defined(QUORVEX_SETTLE_ANGLES)
+    // Built against another C library than the desktop's (the web page's), whose atan2 differs from it in
+    // the last bit for about one call in five. Both lie within an ulp of the exact angle and every step
+    // after it is monotonic, so the texel can differ only when values a few ulps either side round to
+    // different texels; there, the angle formed in quad precision and rounded once decides.
+    constexpr int MARGIN_ULPS = 4;
+    if (RoundToInt16(Texel(UlpsAway(angle, -MARGIN_ULPS))) !=
+        RoundToInt16(Texel(UlpsAway(angle, MARGIN_ULPS)))) {
+        const long double exact = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+        return RoundToInt16(Texel(static_cast<double>(exact)));
+    }
+#endif
+    return RoundToInt16(Texel(angle));
+}
+
 void ProjectSpherical(ModelStore& model)
 {
-    constexpr double PI = std::numbers::pi;
     for (std::size_t i = 0; i < model.vertexCount; ++i) {
         const double x = model.vertices[i].x, y = model.vertices[i].y, z = model.vertices[i].z;
         const double r = std::sqrt(x * x + y * y + z * z);
-        const double u = std::atan2(x, z) / (2.0 * PI) * TEXCOORD_SCALE + TEXCOORD_SCALE;
-        const double v = std::atan2(y, r) / PI * TEXCOORD_SCALE + TEXCOORD_SCALE;
-        model.texCoords[i] = {RoundToInt16(u), RoundToInt16(v)};
+        model.texCoords[i] = {AngleTexel<LongitudeTexel>(x, z), AngleTexel<LatitudeTexel>(y, r)};
     }
 }
 

@@ -10,13 +10,21 @@
 
 namespace quorvex {
 
+namespace {
+
+CosSin AngleCosSin(std::int32_t angle)
+{
+    if (angle >= 0 && angle < ANGLE_TABLE_SIZE)
+        return ANGLE_COS_SIN[static_cast<std::size_t>(angle)];
+    return CosSinOfSteps(angle, ANGLE_UNIT);
+}
+
+} // namespace
+
 SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB)
 {
-    // The product is formed in double, as the angle times the float constant.
-    const double a = static_cast<double>(angleA) * static_cast<double>(ANGLE_UNIT);
-    const double b = static_cast<double>(angleB) * static_cast<double>(ANGLE_UNIT);
-    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), static_cast<float>(std::cos(b)),
-            static_cast<float>(std::sin(b))};
+    const CosSin a = AngleCosSin(angleA), b = AngleCosSin(angleB);
+    return {a.c, a.s, b.c, b.s};
 }
 
 void RotateVectorsReference(const Float3* src, Float3* dst, std::size_t count, const SinCosSet& set)

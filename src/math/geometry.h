@@ -1,6 +1,8 @@
 // Geometry math: angle units, rotations, vector operations, centring and unit scaling.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +31,24 @@ struct Matrix3 {
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
-// Angles in angle units; cos and sin formed in double and rounded once to float.
+// The cosine and sine of k times a float angle step: the product and both functions formed in double,
+// each result rounded once to float. The C library decides the last bits: the tables below hold what
+// the build machine's library gives, so that a build with another library draws the same frames.
+struct CosSin {
+    float c = 1.0f;
+    float s = 0.0f;
+};
+inline CosSin CosSinOfSteps(std::int32_t k, float step)
+{
+    const double a = static_cast<double>(k) * static_cast<double>(step);
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
+// CosSinOfSteps(k, ANGLE_UNIT) for k = 0..255, computed at build time (tools/trig_tables.cpp).
+inline constexpr int ANGLE_TABLE_SIZE = 256;
+extern const std::array<CosSin, ANGLE_TABLE_SIZE> ANGLE_COS_SIN;
+
+// Angles in angle units; cos and sin formed in double and rounded once to float (0..255 from the table).
 SinCosSet BuildSinCosSet(std::int32_t angleA, std::int32_t angleB);
 
 // dst[i] = rotation of src[i]: first about x by B, then about y by A, each product of two floats and each

@@ -32,8 +32,9 @@ Matrix3 AxisRotationMatrix(const Float3& a, float c, float s)
 
 StepTurn LatheStepTurn(int k)
 {
-    const double theta = k * static_cast<double>(LATHE_STEP_ANGLE);
-    return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
+    assert(k >= 0 && k < LATHE_TURN_TABLE_SIZE);
+    const CosSin turn = LATHE_STEP_COS_SIN[static_cast<std::size_t>(k)];
+    return {turn.c, turn.s};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // position.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "math/geometry.h"
@@ -24,11 +25,14 @@ inline constexpr float LATHE_STEP_ANGLE = 0.39269909f;
 // times the identity.
 Matrix3 AxisRotationMatrix(const Float3& a, float c, float s);
 
-// The cosine and sine of k steps (k = 0..16), each formed in double and rounded once.
+// The cosine and sine of k steps (k = 0..16), each formed in double and rounded once: CosSinOfSteps(k,
+// LATHE_STEP_ANGLE), from a table computed at build time (tools/trig_tables.cpp).
 struct StepTurn {
     float c = 1.0f;
     float sn = 0.0f;
 };
+inline constexpr int LATHE_TURN_TABLE_SIZE = LATHE_STEPS + 1;
+extern const std::array<CosSin, LATHE_TURN_TABLE_SIZE> LATHE_STEP_COS_SIN;
 StepTurn LatheStepTurn(int k);
 
 // The turn of a step about the axis: its cosine and sine change places in AxisRotationMatrix, so step k

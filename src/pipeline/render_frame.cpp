@@ -503,6 +503,7 @@ void RenderFrame(const FrameView& view, ModelStore& model, const MapSet& maps, F
     // With the automatic bands the team is as large as the frames' times show pays.
     int step = -1;
     if (renderer.bandRows == 0 && participants > 1) {
+        static_assert(MAX_VERTICES < 1u << 24 && MAX_FACES < 1u << 24, "both counts fit 24 bits of the key");
         const std::uint64_t workload = static_cast<std::uint64_t>(view.renderMode) << 48 |
                                        static_cast<std::uint64_t>(model.faceCount) << 24 | model.vertexCount;
         step = ChooseTeamStep(renderer.team, participants, workload);

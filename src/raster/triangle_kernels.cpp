@@ -19,7 +19,7 @@ TriangleKernels ReferenceKernels()
 
 bool HasAvx2()
 {
-#if defined(__SSE2__)
+#if defined(QUORVEX_AVX2_KERNELS)
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 #else
@@ -76,6 +76,8 @@ TriangleKernels KernelsFor(KernelLevel level)
         // The bump span keeps the reference here: in groups of four (without a byte shuffle for the
         // height reads) it measured no faster than one pixel at a time.
     }
+#endif
+#if defined(QUORVEX_AVX2_KERNELS)
     if (level == KernelLevel::Avx2) {
         kernels.flat = Avx2FlatKernels().flat;
         kernels.gouraud = Avx2GouraudKernels().gouraud;

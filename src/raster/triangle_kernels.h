@@ -48,6 +48,12 @@ const TriangleKernels& ActiveKernels();
 // levels are ignored and the call returns false.
 bool UseKernelLevel(KernelLevel level);
 
+// The AVX2 kernels are built for x86 processors only; a target whose 128-bit vectors take the SSE2
+// intrinsics (WebAssembly's) has the SSE2 level alone.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define QUORVEX_AVX2_KERNELS 1
+#endif
+
 #if defined(__SSE2__)
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
@@ -56,6 +62,8 @@ TriangleKernels Sse2GouraudTexturedKernels();
 TriangleKernels Sse2FlatFloatDepthKernels();
 TriangleKernels Sse2DoubleTexturedKernels();
 TriangleKernels Sse2BumpTexturedKernels();
+#endif
+#if defined(QUORVEX_AVX2_KERNELS)
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
 TriangleKernels Avx2GouraudKernels();

@@ -95,21 +95,20 @@ TEST(OpenModelFile, ShowsAFileThatLoadsAndKeepsWhatWasShownOtherwise)
          {folder.Write("points.obj", test::POINTS_OBJ), folder.path.string() + "/folder.obj",
           folder.path.string() + "/missing.obj"}) {
         SCOPED_TRACE(bad);
-        std::string note;
-        EXPECT_FALSE(OpenModelFile(*run.viewer, bad, note).ok);
+        EXPECT_FALSE(OpenModelFile(*run.viewer, bad).ok);
         EXPECT_EQ(run.state().sceneKind, SceneEmblem);
         EXPECT_EQ(run.viewer->model.faceCount, 108u);
         EXPECT_FALSE(run.viewer->file.loaded);
     }
-    std::string note;
-    ASSERT_TRUE(OpenModelFile(*run.viewer, quad, note).ok);
-    EXPECT_EQ(note, "");
+    const ModelOpenResult opened = OpenModelFile(*run.viewer, quad);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_EQ(opened.message, "");
     EXPECT_EQ(run.state().sceneKind, SceneLoadedModel);
     EXPECT_EQ(run.viewer->model.vertexCount, 4u);
     EXPECT_EQ(run.viewer->model.faceCount, 2u);
     EXPECT_EQ(WindowTitleOf(*run.viewer), "Quorvex SSE2 - quad.obj");
     // Another failure now keeps the file that is shown.
-    EXPECT_FALSE(OpenModelFile(*run.viewer, folder.path.string() + "/missing.obj", note).ok);
+    EXPECT_FALSE(OpenModelFile(*run.viewer, folder.path.string() + "/missing.obj").ok);
     EXPECT_EQ(run.viewer->file.path, quad);
     EXPECT_EQ(run.viewer->model.faceCount, 2u);
 }
@@ -119,8 +118,7 @@ TEST(OpenModelFile, TheSceneCycleComesBackToTheImportedMeshWithoutImportingAgain
     const TempFolder folder;
     Session run(SceneEmblem);
     run.viewer->import = RealHelper();
-    std::string note;
-    ASSERT_TRUE(OpenModelFile(*run.viewer, folder.Write("quad.obj", test::QUAD_OBJ), note).ok);
+    ASSERT_TRUE(OpenModelFile(*run.viewer, folder.Write("quad.obj", test::QUAD_OBJ)).ok);
     run.viewer->import.helperPath.clear(); // an import now would fail
     std::filesystem::remove_all(folder.path);
     run.Script("key F2", 1);

@@ -47,9 +47,14 @@ xvfb_start 2000x1400
 
 # --- At the normal size: turn, wheel, hint, overlay, P.
 start_window app --scene emblem --mode 2 --seed 1 --window-scale 1
-import -window "$WIN" "$TMP/start.png"
-# The start hint "H: keys" is a white box at the caption strip's right end.
-hint=$(count_in_rect "$TMP/start.png" 60x18+830+10 "rgb(255,255,255)")
+# The start hint "H: keys" is a white box at the caption strip's right end. The window may be mapped
+# before its first picture is shown, so look again for a few seconds (the hint stays for five).
+for _ in $(seq 30); do
+    import -window "$WIN" "$TMP/start.png"
+    hint=$(count_in_rect "$TMP/start.png" 60x18+830+10 "rgb(255,255,255)")
+    [ "${hint:-0}" -gt 200 ] && break
+    sleep 0.1
+done
 [ "${hint:-0}" -gt 200 ] || fail "the start hint shows $hint white pixels at the strip's right end"
 
 xdotool key F11 r # still, at angle 0

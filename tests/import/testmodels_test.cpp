@@ -154,9 +154,8 @@ std::size_t DrawnPixels(const std::string& path)
 {
     test::Session run(SceneEmblem, ModeGouraud);
     run.viewer->import = RealHelper();
-    std::string note;
-    const FileReadResult opened = OpenModelFile(*run.viewer, path, note);
-    EXPECT_TRUE(opened.ok) << opened.reason;
+    const ModelOpenResult opened = OpenModelFile(*run.viewer, path);
+    EXPECT_TRUE(opened.ok) << opened.message;
     run.Script("", 1);
     std::size_t drawn = 0;
     for (const std::uint32_t pixel : run.viewer->buffers.pixels)

@@ -36,6 +36,35 @@ TEST(Geometry, AngleUnitIsTheFloatJustBelowATurnOver256)
     EXPECT_GT(static_cast<double>(std::nextafter(ANGLE_UNIT, 1.0f)), 2.0 * std::numbers::pi / 256.0);
 }
 
+// What the C library gives at run time for k angle units: the angle passes through a volatile, so that
+// the compiler cannot fold the functions with its own arithmetic.
+CosSin LibraryCosSin(std::int32_t k)
+{
+    volatile std::int32_t angle = k;
+    const double a = static_cast<double>(angle) * static_cast<double>(ANGLE_UNIT);
+    return {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+}
+
+// The build-time table, and the angles beyond it, equal the library's functions bit for bit.
+TEST(Geometry, SinCosSetsHoldTheLibrarysValuesForEveryAngle)
+{
+    std::vector<std::int32_t> angles;
+    for (std::int32_t k = 0; k < ANGLE_TABLE_SIZE; ++k)
+        angles.push_back(k);
+    for (std::int32_t k : {-1, -255, 256, 257, 1000, -100000})
+        angles.push_back(k);
+    for (std::int32_t k : angles) {
+        SCOPED_TRACE(k);
+        const CosSin expected = LibraryCosSin(k);
+        const SinCosSet set = BuildSinCosSet(k, 255 - k);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(set.cosA), std::bit_cast<std::uint32_t>(expected.c));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(set.sinA), std::bit_cast<std::uint32_t>(expected.s));
+        const CosSin other = LibraryCosSin(255 - k);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(set.cosB), std::bit_cast<std::uint32_t>(other.c));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(set.sinB), std::bit_cast<std::uint32_t>(other.s));
+    }
+}
+
 TEST(Geometry, ZeroAnglesGiveIdentityAndRotateCopiesExactly)
 {
     const SinCosSet set = BuildSinCosSet(0, 0);

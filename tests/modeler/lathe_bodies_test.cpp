@@ -124,6 +124,17 @@ TEST(AxisRotationMatrix, TurnsRightHandedAboutTheAxisAndKeepsIt)
         EXPECT_EQ(none.m[i], identity[i]) << "element " << i;
 }
 
+// The build-time table of the step turns equals the library's functions over all its steps.
+TEST(LatheStepTurn, HoldsTheLibrarysCosineAndSineOfEveryStep)
+{
+    for (int k = 0; k < LATHE_TURN_TABLE_SIZE; ++k) {
+        volatile int step = k; // no folding by the compiler's own arithmetic
+        const StepTurn turn = LatheStepTurn(k);
+        EXPECT_TRUE(test::SameBits(turn.c, test::StepCos(step))) << "k " << k;
+        EXPECT_TRUE(test::SameBits(turn.sn, test::StepSin(step))) << "k " << k;
+    }
+}
+
 TEST(AxisRotationMatrix, EveryElementIsOneRoundingOfTheFormula)
 {
     const Float3 axes[] = {{0.70710677f, 0.70710677f, 0}, {0.26726124f, -0.53452247f, 0.80178374f}, {}};

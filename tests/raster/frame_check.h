@@ -26,8 +26,8 @@ inline ::testing::AssertionResult SameFrame(const FrameBuffers& a, const FrameBu
     const std::size_t first = std::size_t(rowFirst) * FRAME_WIDTH,
                       cells = std::size_t(rowEnd - rowFirst) * FRAME_WIDTH;
     // Equal ranges, the common case, by block comparison; the cell loop only names the difference.
-    if (std::memcmp(&a.pixels[first], &b.pixels[first], cells * 4) == 0 &&
-        std::memcmp(&a.depth[first], &b.depth[first], cells * 4) == 0)
+    if (std::memcmp(a.pixels.data() + first, b.pixels.data() + first, cells * 4) == 0 &&
+        std::memcmp(a.depth.data() + first, b.depth.data() + first, cells * 4) == 0)
         return ::testing::AssertionSuccess();
     for (int i = rowFirst * FRAME_WIDTH; i < rowEnd * FRAME_WIDTH; ++i) {
         if (a.pixels[i] != b.pixels[i] || a.depth[i] != b.depth[i]) {

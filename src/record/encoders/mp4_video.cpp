@@ -18,6 +18,9 @@ namespace quorvex {
 // x264's constant rate factor when no quality is asked for: visually clean for rendered frames.
 constexpr int MP4_DEFAULT_CRF = 18;
 constexpr const char* MP4_PRESET = "veryfast";
+// x264's own threads. Its default, one and a half per core, starts over twenty on this machine, each
+// with its stack and frame buffers, for no gain at this frame size: eight measured as fast.
+constexpr int MP4_THREADS = 8;
 
 struct Mp4Video {
     AVFormatContext* format = nullptr;
@@ -101,6 +104,7 @@ Mp4Video* OpenMp4Video(const EncoderSettings& settings, char* error, std::size_t
     codec.width = settings.width;
     codec.height = settings.height;
     codec.pix_fmt = AV_PIX_FMT_YUV420P;
+    codec.thread_count = MP4_THREADS;
     codec.time_base = AVRational{1, settings.fps};
     codec.framerate = AVRational{settings.fps, 1};
     // The matrix and range the scaler converts with, said in the stream for the players.
