@@ -182,8 +182,8 @@ TEST(TestModels, SceneFormatsDrawAndReadTheSameTwice)
     }
 }
 
-// Every file must come back as a read error (or a mesh) within the limit and its grace, whatever the
-// importer does with it.
+// The file must come back as a read error within the limit and its grace, whatever the importer does
+// with it; reason, when given, is how the error's reason starts.
 void ExpectReadErrorInTime(const std::string& path, const ImportSettings& settings, const char* reason)
 {
     ModelFileBuffer file;
@@ -195,7 +195,7 @@ void ExpectReadErrorInTime(const std::string& path, const ImportSettings& settin
     EXPECT_FALSE(read.ok);
     EXPECT_FALSE(read.reason.empty());
     if (reason != nullptr) {
-        EXPECT_EQ(read.reason, reason);
+        EXPECT_EQ(read.reason.rfind(reason, 0), 0u) << read.reason;
     }
     EXPECT_LT(seconds, settings.timeLimitSeconds + 3.0);
 }
@@ -217,6 +217,12 @@ TEST(TestModels, InvalidFilesAreReadErrorsButForWhatTheyStillHold)
     }
 }
 
+TEST(TestModels, AGltfWhoseBufferIsMissingIsAReadErrorThatNamesIt)
+{
+    ExpectReadErrorInTime(Model("glTF2/MissingBin/BoxTextured.gltf"), RealHelper(),
+                          "the importer: GLTF: could not open referenced file \"BoxTextured0.bin\"");
+}
+
 TEST(TestModels, DamagedCopiesThatCrashOrHangTheImporterAreReadErrors)
 {
     const TempFolder folder;
@@ -231,6 +237,8 @@ TEST(TestModels, DamagedCopiesThatCrashOrHangTheImporterAreReadErrors)
         {"PLY/cube_binary.ply", 300, "the importer stopped on signal 11"}, // faces cut short
         {"PLY/Wuson.ply", 100000, "the importer stopped on signal 6"}, // an assertion in the triangulation
         {"invalid/OutOfMemory.off", std::string::npos, "the importer ran out of memory: its limit is 4 GiB"},
+        // Cut inside its 60th facet: the library refuses the whole file rather than keep the 59.
+        {"STL/Spider_binary.stl", 84 + 50 * 59 + 20, "the importer: Failed to determine STL storage"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
