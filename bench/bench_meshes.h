@@ -31,7 +31,7 @@ inline bool LoadSharedModel(const std::string& relative, ModelStore& model)
 {
 #ifdef QUORVEX_MODELS_DIR
     ModelFileBuffer file;
-    if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/" + relative, file).ok)
+    if (!ReadModelFile(std::string(QUORVEX_MODELS_DIR) + "/" + relative, ImportSettings{}, file).ok)
         return false;
     ReadModel(file.kind, file.bytes.Span(), model);
     return true;

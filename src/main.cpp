@@ -40,7 +40,7 @@ constexpr std::uint64_t MAX_EVENT_SCRIPT_BYTES = 16u << 20;
 // The described text, and after it why, for the terminal and the logs.
 void ReportUnreadable(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "quorvex: %s: %s (%s)\n", path.c_str(), MODEL_READ_ERROR, reason.c_str());
+    std::fprintf(stderr, "quorvex: %s\n", UnreadableText(path, reason).c_str());
 }
 
 void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
@@ -49,35 +49,68 @@ void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
         std::fprintf(stderr, "quorvex: warning: %s: %s\n", file.path.c_str(), note.c_str());
 }
 
+// A drop that reached the window while a dialog or box was up has been discarded; the user may not
+// have noticed the dialog.
+void ReportDiscardedDrops(unsigned count)
+{
+    if (count != 0)
+        std::fprintf(stderr, "quorvex: %u dropped %s ignored: a dialog was open; drop again to open\n", count,
+                     count == 1 ? "file was" : "files were");
+}
+
+ImportSettings ImportSettingsOf(const CommandLine& options)
+{
+    ImportSettings settings;
+    settings.helperPath = FindImportHelper();
+    settings.timeLimitSeconds = options.importSeconds;
+    settings.addressSpaceBytes = options.importMemoryBytes;
+    settings.verbose = options.verbose;
+    return settings;
+}
+
 enum class Choice {
+    Chosen,
     Loaded,
     Cancelled,
     NoDisplay,
     Unreadable, // said on stderr and in the error box
 };
 
-// The open dialog and the read of the chosen file, at start and when the empty model scene is shown. A
-// file without a mesh is refused like one that cannot be read, and file stays as it was.
-Choice ChooseAndReadModelFile(ModelFileBuffer& file, ModelStore& model, PlatformWindow* window)
+// The open dialog: Chosen with the path, Cancelled, or NoDisplay (said on stderr).
+Choice AskForModelFile(Viewer& viewer, std::string& path)
 {
-    const FileChoice choice = ChooseModelFile();
+    const FileChoice choice = ChooseModelFile(ModelExtensions(viewer));
+    ReportDiscardedDrops(choice.droppedMeanwhile);
     if (choice.status == FileChoiceStatus::NoDisplay) {
         std::fprintf(stderr, "quorvex: the open dialog cannot reach the display; name a MODEL file\n");
         return Choice::NoDisplay;
     }
     if (choice.status != FileChoiceStatus::Chosen)
         return Choice::Cancelled;
-    ModelFileBuffer chosen;
-    FileReadResult read = ReadModelFile(choice.path, chosen);
+    path = choice.path;
+    return Choice::Chosen;
+}
+
+void ShowError(const char* text, PlatformWindow* window)
+{
+    ReportDiscardedDrops(ShowErrorMessage(text, window));
+}
+
+// The open dialog and the read of the chosen file at start. A file without a mesh is refused like one
+// that cannot be read, and the viewer's file stays as it was; what the reader had to say is said by the
+// start-up that follows.
+Choice ChooseAndReadModelFile(Viewer& viewer, PlatformWindow* window)
+{
+    std::string path;
+    if (const Choice asked = AskForModelFile(viewer, path); asked != Choice::Chosen)
+        return asked;
     std::string note;
-    if (read.ok)
-        read = ReadModelMesh(chosen, model, note);
+    const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, note);
     if (!read.ok) {
-        ReportUnreadable(choice.path, read.reason);
-        ShowErrorMessage(MODEL_READ_ERROR, window);
+        ReportUnreadable(path, read.reason);
+        ShowError(MODEL_READ_ERROR, window);
         return Choice::Unreadable;
     }
-    file = std::move(chosen);
     return Choice::Loaded;
 }
 
@@ -87,7 +120,24 @@ bool SaveSnapshot(const ClientArea& client);
 struct WindowIo {
     PlatformWindow& window;
     const char*& doing; // what an allocation that fails interrupts
-    void Show(const ClientArea& client) { ShowClientArea(window, client.pixels.data()); }
+    const Viewer& viewer;
+    std::string title = WINDOW_TITLE; // as the window shows it
+    SceneKind titleScene = SceneLoadedModel;
+    std::string titlePath;
+
+    void Show(const ClientArea& client)
+    {
+        // Only when the scene or the file changed: no title is formed per frame.
+        if (viewer.state.sceneKind != titleScene || viewer.file.path != titlePath) {
+            titleScene = viewer.state.sceneKind;
+            titlePath = viewer.file.path;
+            if (std::string now = WindowTitleOf(viewer); now != title) {
+                title = std::move(now);
+                SetWindowTitle(window, title);
+            }
+        }
+        ShowClientArea(window, client.pixels.data());
+    }
     void Wait(const PassWait& wait)
     {
         switch (wait.kind) {
@@ -103,14 +153,36 @@ struct WindowIo {
         }
     }
     std::optional<WindowEvent> Poll() { return PollWindowEvent(window); }
-    // As at start, but cancel and an unreadable file keep the empty scene instead of ending the run.
-    void ChooseModel(Viewer& viewer)
+    // As at start, but cancel and an unreadable file keep what is shown instead of ending the run.
+    void ChooseModel(Viewer& shown) { OpenModel(shown); }
+    void OpenModel(Viewer& shown)
+    {
+        std::string path;
+        if (AskForModelFile(shown, path) == Choice::Chosen)
+            Open(shown, path);
+    }
+    void OpenDropped(Viewer& shown, const std::vector<std::string>& paths)
+    {
+        const DropChoice choice = ChooseDroppedFile(paths);
+        if (choice.path.empty()) {
+            std::fprintf(stderr, "quorvex: %s\n", choice.refusal.c_str());
+            ShowError(choice.refusal.c_str(), &window);
+            return;
+        }
+        Open(shown, choice.path);
+    }
+    void Open(Viewer& shown, const std::string& path)
     {
         const char* before = doing;
         doing = "load the model";
-        if (ChooseAndReadModelFile(viewer.file, viewer.model, &window) == Choice::Loaded)
-            ReportReadNote(viewer.file, LoadSceneMesh(viewer));
+        const ModelOpenResult opened = OpenModelFile(shown, path);
         doing = before;
+        if (!opened.ok) {
+            ReportUnreadable(path, opened.message);
+            ShowError(MODEL_READ_ERROR, &window);
+            return;
+        }
+        ReportReadNote(shown.file, opened.message);
     }
     void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
     bool snapshotFailed = false;
@@ -240,10 +312,8 @@ RecordSettings RecordSettingsOf(const CommandLine& options)
 // cannot be read or holds no mesh.
 bool ReadNamedModel(const std::string& path, Viewer& viewer)
 {
-    FileReadResult read = ReadModelFile(path, viewer.file);
     std::string note; // said once the scene is shown, by the start-up's own read
-    if (read.ok)
-        read = ReadModelMesh(viewer.file, viewer.model, note);
+    const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, note);
     if (!read.ok)
         ReportUnreadable(path, read.reason);
     return read.ok;
@@ -254,6 +324,7 @@ bool ReadNamedModel(const std::string& path, Viewer& viewer)
 int WriteThumbnail(const CommandLine& options)
 {
     std::unique_ptr<Viewer> viewer = CreateViewer();
+    viewer->import = ImportSettingsOf(options);
     if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
         return EXIT_ERROR;
     StartSettings settings;
@@ -282,10 +353,10 @@ int WriteThumbnail(const CommandLine& options)
     return 0;
 }
 
-int PrintModelInfo(const std::string& path)
+int PrintModelInfo(const std::string& path, const ImportSettings& import)
 {
     ModelFileBuffer file;
-    if (const FileReadResult read = ReadModelFile(path, file); !read.ok) {
+    if (const FileReadResult read = ReadModelFile(path, import, file); !read.ok) {
         ReportUnreadable(path, read.reason);
         return EXIT_ERROR;
     }
@@ -297,8 +368,8 @@ int PrintModelInfo(const std::string& path)
     }
     const MeshBounds bounds = ComputeMeshBounds(*model);
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
-                file.kind == FileKind3ds ? "3ds" : "asc", unsigned{model->vertexCount},
-                unsigned{model->faceCount}, PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
+                ModelKindName(file).c_str(), unsigned{model->vertexCount}, unsigned{model->faceCount},
+                PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
     ReportReadNote(file, note);
     return 0;
 }
@@ -318,7 +389,7 @@ int Run(const CommandLine& options, const char*& doing)
 {
     if (options.info) {
         doing = "read the model";
-        return PrintModelInfo(*options.modelPath);
+        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options));
     }
     if (options.thumbnailPath) {
         doing = "make the thumbnail";
@@ -343,6 +414,7 @@ int Run(const CommandLine& options, const char*& doing)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
+    viewer->import = ImportSettingsOf(options);
     // A file named on the command line takes the dialog's place; a script must see its failure.
     if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
         return EXIT_ERROR;
@@ -354,7 +426,7 @@ int Run(const CommandLine& options, const char*& doing)
     WindowCloser closer;
     if (!options.headless) {
         std::string error;
-        closer.window = OpenWindow("Quorvex SSE2", CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
+        closer.window = OpenWindow(WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT, options.windowScale, error);
         if (closer.window == nullptr) {
             std::fprintf(stderr, "quorvex: %s\n", error.c_str());
             return EXIT_ERROR;
@@ -365,7 +437,7 @@ int Run(const CommandLine& options, const char*& doing)
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const Choice choice = ChooseAndReadModelFile(viewer->file, viewer->model, window);
+        const Choice choice = ChooseAndReadModelFile(*viewer, window);
         if (choice != Choice::Loaded)
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
     }
@@ -411,7 +483,7 @@ int Run(const CommandLine& options, const char*& doing)
             !RenderOverlayText(KeyHelpLines(), KEY_HINT, viewer->overlayText, warning))
             std::fprintf(stderr, "quorvex: warning: %s\n", warning.c_str());
         viewer->hintUntil = std::chrono::steady_clock::now() + std::chrono::seconds(HINT_SECONDS);
-        WindowIo io{*window, doing};
+        WindowIo io{*window, doing, *viewer, WINDOW_TITLE, SceneLoadedModel, {}, false};
         RecordingIo<WindowIo> recordingIo{io, *viewer, recording};
         RunMainLoop(*viewer, script, recordingIo, passes);
         snapshotFailed = io.snapshotFailed;

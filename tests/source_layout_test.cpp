@@ -47,7 +47,7 @@ bool KnowsTheWindowSystem(const std::string& name)
 
 TEST(SourceLayout, TheShellAndEverythingBelowItKnowNoWindowSystem)
 {
-    for (const char* folder : {"app", "math", "model", "pipeline", "raster", "maps", "modeler"}) {
+    for (const char* folder : {"app", "math", "model", "pipeline", "raster", "maps", "modeler", "import"}) {
         if (!std::filesystem::exists(SOURCES / folder))
             continue;
         for (const Include& include : IncludesOf(folder)) {
@@ -57,6 +57,30 @@ TEST(SourceLayout, TheShellAndEverythingBelowItKnowNoWindowSystem)
             }
         }
     }
+}
+
+// The viewer never links the importer's library: only the helper program's own sources know it, and no
+// other source includes the unit that wraps it.
+TEST(SourceLayout, OnlyTheImportHelperKnowsTheImporterLibrary)
+{
+    std::size_t helperIncludes = 0;
+    for (const char* folder :
+         {"app", "math", "model", "pipeline", "raster", "maps", "modeler", "import", "platform", "record"}) {
+        if (!std::filesystem::exists(SOURCES / folder))
+            continue;
+        for (const Include& include : IncludesOf(folder)) {
+            const bool helperSource =
+                include.file.rfind("import/assimp_", 0) == 0 || include.file == "import/import_main.cpp";
+            if (include.name.rfind("assimp/", 0) == 0) {
+                EXPECT_TRUE(helperSource) << include.file << " includes " << include.name;
+                helperIncludes += helperSource;
+            }
+            if (include.name == "import/assimp_import.h") {
+                EXPECT_TRUE(helperSource) << include.file << " includes " << include.name;
+            }
+        }
+    }
+    EXPECT_GT(helperIncludes, 0u); // the helper does use it
 }
 
 TEST(SourceLayout, TheWindowLayerKnowsOnlyTheShellsEventAndClientAreaTypes)

@@ -38,6 +38,7 @@
   // its lines), model a file to fetch and open as the MODEL.
   const QUERY_OPTIONS = ['scene', 'mode', 'frames', 'seed'];
   const QUERY_KEYS = [...QUERY_OPTIONS, 'events', 'model'];
+  const MAX_QUERY_SCRIPT = 256 * 1024;
 
   const canvas = document.getElementById('client');
   const context = canvas.getContext('2d');
@@ -376,6 +377,11 @@
     // The desktop asks for a model at start; the page, without one, starts on the emblem.
     if (!query.has('scene') && modelUrl === null) args.push('--scene=emblem');
     const events = (query.getAll('events').join('\n')).replace(/;/g, '\n');
+    // Handed over on the module's stack; far longer than any script a link carries.
+    if (events.length > MAX_QUERY_SCRIPT) {
+      fail(`the query string is not understood: events: longer than ${MAX_QUERY_SCRIPT} characters`);
+      return;
+    }
     const started = module.ccall('quorvex_start', 'boolean', ['string', 'number', 'string'],
                                  [args.map((a) => a + '\0').join(''), args.length, events]);
     if (!started) {

@@ -99,12 +99,11 @@ struct PageIo {
     {
         EM_ASM({ Module.chooseModel(); });
     }
+    // So does O.
+    void OpenModel(Viewer& viewer) { ChooseModel(viewer); }
+    // The page hands dropped files over itself (quorvex_open_file); no drop comes as a message.
+    void OpenDropped(Viewer&, const std::vector<std::string>&) {}
 };
-
-std::string UnreadableText(const std::string& name, const std::string& reason)
-{
-    return name + ": " + MODEL_READ_ERROR + " (" + reason + ")";
-}
 
 // "--mode needs ..." reads as "mode needs ...": the page's query names no option.
 std::string QueryErrorText(std::string error)

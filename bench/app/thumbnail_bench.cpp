@@ -32,7 +32,7 @@ void Thumbnail(benchmark::State& state, const std::string& model, int size)
         StartSettings start;
         start.scene = path.empty() ? SceneEmblem : SceneLoadedModel;
         start.seed = 1;
-        if (!path.empty() && !ReadModelFile(path, viewer->file).ok) {
+        if (!path.empty() && !ReadModelFile(path, ImportSettings{}, viewer->file).ok) {
             state.SkipWithError("cannot read the model");
             return;
         }

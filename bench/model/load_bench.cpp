@@ -23,7 +23,7 @@ void LoadFile(benchmark::State& state, const std::filesystem::path& path)
     auto model = std::make_unique<ModelStore>();
     for (auto _ : state) {
         ModelFileBuffer file;
-        if (!ReadModelFile(path.string(), file).ok) {
+        if (!ReadModelFile(path.string(), ImportSettings{}, file).ok) {
             state.SkipWithError("the file cannot be read");
             return;
         }

@@ -18,29 +18,31 @@ constexpr const char* USAGE_OPTIONS =
     "Usage: quorvex [options] [MODEL]\n"
     "A real-time software 3D renderer: one mesh in fourteen render modes, computed on the CPU.\n"
     "\n"
-    "  MODEL                 a .3ds or .asc model file to show instead of asking with the open "
-    "dialog\n"
+    "  MODEL                 the model file to show instead of asking with the open dialog:\n"
+    "                        3DS and ASC, and through the importer (assimp, in a process of its\n"
+    "                        own) OBJ, STL, PLY, glTF, FBX, Collada and the other formats it reads\n"
     "  --scene NAME          start in scene model, emblem, tetrahedron, lathe or sweep (default "
     "model)\n"
     "  --mode N              start in render mode N, 0 to 13 (default 3)\n"
     "  --headless            no window and no display: render into memory, events only from --events\n"
     "  --frames N            stop after N passes of the main loop (default: until Esc; headless: 1)\n"
     "  --events FILE         deliver window messages from a script, one per pass:\n"
-    "                        key NAME (Space Tab Esc F1..F12 Add Subtract F R U H P PageUp\n"
+    "                        key NAME (Space Tab Esc F1..F12 Add Subtract F R U H P O PageUp\n"
     "                        PageDown), ldown X Y, lup X Y, rdown X Y, rup X Y, move X Y,\n"
     "                        wheel N (notches; negative towards you), wait N; # starts a comment\n"
     "  --screenshot FILE     at exit, save the 900 x 630 client area as a PNG file (.png; .jpg and\n"
     "                        .jpeg give JPEG)\n"
     "  --seed N              seed the random generator with N (0 to 65535) so that a run repeats\n"
     "  --dump-maps DIR       after start-up, write the baked maps as 512 x 512 PNG files in DIR\n"
-    "  --info                print the kind, counts and bounding box of MODEL as read, and exit\n"
+    "  --info                print the format, counts and bounding box of MODEL as read, and exit\n"
     "  --threads N           draw each frame on N threads, 1 to 256 (default: every core this\n"
     "                        process may use); 1 draws on the main thread alone\n"
     "  --stats               at exit, print the passes, the threads and the median and 90th\n"
     "                        percentile milliseconds of RenderFrame and of a whole pass\n"
     "  --fit                 start with the view fitted to the mesh, as F does\n"
     "  --up AXIS             the model file's up axis: +y (default: the file's y down the screen),\n"
-    "                        -y, +z, -z, or auto (+z for 3DS, ASC and STL files, else +y); U steps it\n"
+    "                        -y, +z, -z, or auto (+z for 3DS, ASC, STL, 3MF and DXF files, -y for\n"
+    "                        the other imported formats, which are y-up); U steps it\n"
     "  --fps N               window runs: N passes per second, 1 to 1000 (default: as fast as it draws,\n"
     "                        with a 2 ms pause); Page Up and Page Down double and halve the pace\n"
     "  --window-scale N      open the window N times 900 x 630, 1 to 4 (default: the largest that fits\n"
@@ -61,11 +63,23 @@ constexpr const char* USAGE_OPTIONS =
     "                        FILE (.png), and exit: the thumbnail a file manager shows\n"
     "  --size N              the thumbnail's longer side at most N pixels, 16 to 4096 (default 256)\n"
     "  --square              pad the thumbnail to N x N pixels, the model centred (for icons)\n"
+    "  --import-time-limit S stop the importer after S seconds, 1 to 86400 (default 30)\n"
+    "  --import-memory-limit MIB\n"
+    "                        the importer's address space in MiB, 256 to 1048576 (default 4096)\n"
+    "  --verbose             show the importer's log on standard error\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "A value that starts with -- is taken for an option; give it as --option=VALUE instead.\n";
 
 constexpr const char* USAGE_EXIT =
+    "\n"
+    "Files of other formats are read by the importer with the node transforms applied, polygons\n"
+    "cut into triangles and all meshes merged into one; points and lines are dropped, vertices are\n"
+    "joined by position, and normals, texture coordinates, colours, materials and textures are not\n"
+    "used: the viewer makes its own. A file may name others only in its own folder and below.\n"
+    "The importer runs as quorvex-import, a process of its own (beside the program, or in\n"
+    "../libexec/quorvex): a file that crashes it, hangs it or exhausts its memory is a read error.\n"
+    "The open dialog lists \"All models\" first; the title names the file shown.\n"
     "\n"
     "Exit status: 0 when the viewer ends or the thumbnail is written; 1 on a display, file or memory\n"
     "error (a model that cannot be read or holds no mesh, a file that cannot be written, an F8 export\n"
@@ -202,6 +216,20 @@ CommandLineResult ParseOptions(int argc, const char* const* argv, std::string_vi
         } else if (name == "--info") {
             if (auto failed = flag(options.info))
                 return *failed;
+        } else if (name == "--verbose") {
+            if (auto failed = flag(options.verbose))
+                return *failed;
+        } else if (name == "--import-time-limit") {
+            std::uint32_t seconds = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, seconds) || seconds < 1 || seconds > 86400)
+                return Fail("--import-time-limit needs a number of seconds from 1 to 86400");
+            options.importSeconds = seconds;
+        } else if (name == "--import-memory-limit") {
+            std::uint64_t mebibytes = 0;
+            if (!takesValue(value) || !ParseWholeNumber(value, mebibytes) || mebibytes < 256 ||
+                mebibytes > (1u << 20))
+                return Fail("--import-memory-limit needs a number of MiB from 256 to 1048576");
+            options.importMemoryBytes = mebibytes << 20;
         } else if (name == "--stats") {
             if (auto failed = flag(options.stats))
                 return *failed;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_state.h"
+#include "import/import_client.h"
 #include "record/record_name.h"
 
 namespace quorvex {
@@ -45,6 +46,9 @@ struct CommandLine {
     bool info = false;                      // print what MODEL holds and exit
     std::optional<int> threads; // 1..MAX_THREADS threads draw each frame; default every usable core
     bool stats = false;         // print pass timings at exit
+    std::uint32_t importSeconds = DEFAULT_IMPORT_SECONDS;           // the import helper's time limit
+    std::uint64_t importMemoryBytes = DEFAULT_IMPORT_ADDRESS_SPACE; // and its address space
+    bool verbose = false;                                           // the importer's log on standard error
     std::optional<std::string> recordPath;    // record every pass: a PNG sequence, a WebP or an MP4
     RecordName recordName;                    // recordPath split at its number field
     int recordFps = 50;                       // 1..240, the rate written into the file

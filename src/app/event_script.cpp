@@ -17,7 +17,7 @@ struct KeyName {
     std::uint8_t code;
 };
 
-constexpr std::array<KeyName, 24> KEY_NAMES = {{
+constexpr std::array<KeyName, 25> KEY_NAMES = {{
     {"Space", VK_SPACE},
     {"Tab", VK_TAB},
     {"Esc", VK_ESCAPE},
@@ -40,6 +40,7 @@ constexpr std::array<KeyName, 24> KEY_NAMES = {{
     {"U", VK_KEY_U},
     {"H", VK_KEY_H},
     {"P", VK_KEY_P},
+    {"O", VK_KEY_O},
     {"PageUp", VK_PRIOR},
     {"PageDown", VK_NEXT},
 }};
@@ -100,17 +101,17 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
             return "key takes one key name";
         for (const KeyName& key : KEY_NAMES)
             if (SameName(words[1], key.name)) {
-                entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0};
+                entry.event = WindowEvent{WindowEventKind::KeyDown, key.code, 0, 0, 0, {}};
                 return {};
             }
         return "unknown key " + Quoted(words[1]) +
-               " (Space, Tab, Esc, F1..F12, Add, Subtract, F, R, U, H, P, PageUp, PageDown)";
+               " (Space, Tab, Esc, F1..F12, Add, Subtract, F, R, U, H, P, O, PageUp, PageDown)";
     }
     if (command == "wheel") {
         std::int32_t notches = 0;
         if (words.size() != 2 || !ParseWholeNumber(words[1], notches))
             return "wheel takes a number of notches (negative: towards the user)";
-        entry.event = WindowEvent{WindowEventKind::Wheel, 0, 0, 0, notches};
+        entry.event = WindowEvent{WindowEventKind::Wheel, 0, 0, 0, notches, {}};
         return {};
     }
     if (command == "wait") {
@@ -123,7 +124,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptEntry& e
             std::int16_t x = 0, y = 0;
             if (words.size() != 3 || !ParseWholeNumber(words[1], x) || !ParseWholeNumber(words[2], y))
                 return std::string(pointer.name) + " takes two coordinates from -32768 to 32767";
-            entry.event = WindowEvent{pointer.kind, 0, x, y};
+            entry.event = WindowEvent{pointer.kind, 0, x, y, 0, {}};
             return {};
         }
     return "unknown command " + Quoted(command);

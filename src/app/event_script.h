@@ -28,7 +28,7 @@ struct ScriptParseResult {
     std::string error; // "line N: ..." when not ok
 };
 
-// Lines: key NAME (Space, Tab, Esc, F1..F12, Add, Subtract, F, R, U, H, P, PageUp, PageDown), ldown X Y,
+// Lines: key NAME (Space, Tab, Esc, F1..F12, Add, Subtract, F, R, U, H, P, O, PageUp, PageDown), ldown X Y,
 // lup X Y, rdown X Y, rup X Y, move X Y, wheel N (notches, negative towards the user), wait N; a word
 // starting with # begins a comment to the end of the line, and blank lines are skipped. X and Y are client
 // coordinates. A UTF-8 byte-order mark at the start is skipped. An error quotes at most 32 bytes of the

@@ -9,7 +9,7 @@ namespace quorvex {
 
 namespace {
 
-constexpr std::array<KeyHelp, 24> KEY_HELP = {{
+constexpr std::array<KeyHelp, 25> KEY_HELP = {{
     {"Space", "next render mode"},
     {"Tab", "new random light set"},
     {"F1", "fading trails on/off"},
@@ -28,6 +28,7 @@ constexpr std::array<KeyHelp, 24> KEY_HELP = {{
     {"U", "next up axis of the model file"},
     {"H", "this list on/off"},
     {"P", "save the picture as quorvex-NNNN.png"},
+    {"O", "open another model file (or drop one on the window)"},
     {"Page Up/Down", "double / halve the pace"},
     {"Esc", "quit"},
     {"left drag", "turn the mesh (model, emblem, tetrahedron)"},

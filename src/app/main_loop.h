@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/event_script.h"
 #include "app/viewer.h"
@@ -14,21 +16,37 @@ namespace quorvex {
 // The window side of a pass, as a compile-time policy: Show(const ClientArea&) puts the composed
 // client area on screen, Wait(const PassWait&) waits between passes as planned, Poll() takes one
 // waiting window message, ChooseModel(Viewer&) answers the empty model scene's request for a file
-// (Viewer::modelWanted), and SaveSnapshot(const ClientArea&) saves the client area for P.
+// (Viewer::modelWanted), OpenModel(Viewer&) the O key's (Viewer::openWanted), OpenDropped(Viewer&,
+// paths) a drop, and SaveSnapshot(const ClientArea&) saves the client area for P.
 template <class Io>
-concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer, const PassWait& wait)
+concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer, const PassWait& wait,
+                          const std::vector<std::string>& paths)
 {
     io.Show(client);
     io.Wait(wait);
     io.ChooseModel(viewer);
+    io.OpenModel(viewer);
+    io.OpenDropped(viewer, paths);
     io.SaveSnapshot(client);
     {
         io.Poll()
         } -> std::same_as<std::optional<WindowEvent>>;
 };
 
+// The one file of a drop, or why the drop opens nothing: a drop of several files is refused whole.
+struct DropChoice {
+    std::string path;    // empty when refused
+    std::string refusal; // one line, when refused
+};
+DropChoice ChooseDroppedFile(const std::vector<std::string>& paths);
+
+// "PATH: Not an 3d object file or read error. (REASON)", the line standard error gets for a file that
+// cannot be shown.
+std::string UnreadableText(const std::string& path, const std::string& reason);
+
 // No window: nothing to show, no pause and no pacing, messages only from the script, no dialog to ask
-// with, and no image encoder to save with (the program's headless run brings its own).
+// with, and no image encoder to save with (the program's headless run brings its own); what a dropped
+// file does is said on standard error.
 struct HeadlessIo {
     void Show(const ClientArea&) {}
     void Wait(const PassWait&) {}
@@ -38,6 +56,8 @@ struct HeadlessIo {
             "quorvex: no model is loaded; the model scene stays empty (name a MODEL file to show one)\n",
             stderr);
     }
+    void OpenModel(Viewer&) { std::fputs("quorvex: O: there is no open dialog without a window\n", stderr); }
+    void OpenDropped(Viewer& viewer, const std::vector<std::string>& paths);
     void SaveSnapshot(const ClientArea&) {}
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };
@@ -92,6 +112,15 @@ bool EndPass(Viewer& viewer, EventScript& script, Io& io, const PassBegun& begun
     if (viewer.modelWanted) {
         viewer.modelWanted = false;
         io.ChooseModel(viewer);
+    }
+    if (viewer.openWanted) {
+        viewer.openWanted = false;
+        io.OpenModel(viewer);
+    }
+    if (!viewer.dropped.empty()) {
+        const std::vector<std::string> paths = std::move(viewer.dropped);
+        viewer.dropped.clear();
+        io.OpenDropped(viewer, paths);
     }
     return true;
 }

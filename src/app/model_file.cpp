@@ -1,15 +1,64 @@
-// Reading the model file whole.
+// Reading the model file whole, or through the import helper.
 #include "app/model_file.h"
+
+#include <strings.h>
+
+#include <filesystem>
 
 namespace quorvex {
 
-FileReadResult ReadModelFile(const std::string& path, ModelFileBuffer& file)
+namespace {
+
+bool NameEndsWith(const std::string& path, const char* extension)
 {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::size_t length = std::char_traits<char>::length(extension);
+    return name.size() > length && strncasecmp(name.data() + name.size() - length, extension, length) == 0;
+}
+
+} // namespace
+
+ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (ModelFileKindOf(bytes) == FileKind3ds || NameEndsWith(path, ".asc") || NameEndsWith(path, ".3ds"))
+        return ModelReader::Own;
+    return ModelReader::Importer;
+}
+
+FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file)
+{
+    // The first word and the name decide; a file the importer takes is never read whole here (a scan
+    // of hundreds of megabytes would be read for nothing).
     FileBytes bytes;
-    FileReadResult result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes);
+    FileReadResult result = ReadFileStart(path, MAX_MODEL_FILE_BYTES, 2, bytes);
     if (!result.ok)
         return result;
-    KeepModelFile(path, std::move(bytes), file);
+    ImportedMesh mesh;
+    bool imported = false;
+    if (ReaderFor(path, bytes.Span()) == ModelReader::Importer) {
+        ImportResult run = RunImportHelper(import, path);
+        if (!run.ok)
+            return {false, run.reason};
+        const ImportRecord& record = run.record;
+        if (record.outcome == ImportOutcome::Refused)
+            return {false, "the importer: " + record.text};
+        if (record.outcome == ImportOutcome::Imported) {
+            mesh = std::move(run.record.mesh);
+            imported = true;
+        }
+    }
+    if (!imported) {
+        if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
+            return result;
+        KeepModelFile(path, std::move(bytes), file);
+        return result;
+    }
+    // The mesh is kept instead of the bytes: nothing parses them again.
+    file.kind = FileKindImported;
+    file.bytes = FileBytes{};
+    file.mesh = std::move(mesh);
+    file.path = path;
+    file.loaded = true;
     return result;
 }
 
@@ -17,8 +66,15 @@ void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& fi
 {
     file.kind = ModelFileKindOf(bytes.Span());
     file.bytes = std::move(bytes);
+    file.mesh = ImportedMesh{};
     file.path = name;
     file.loaded = true;
+}
+
+ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)
+{
+    return file.kind == FileKindImported ? FillModelStore(file.mesh, model)
+                                         : ReadModel(file.kind, file.bytes.Span(), model);
 }
 
 std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
@@ -35,7 +91,7 @@ std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
 
 FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note)
 {
-    ModelReadResult read = ReadModel(file.kind, file.bytes.Span(), model);
+    ModelReadResult read = ReadLoadedModel(file, model);
     std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
     if (!reason.empty()) {
         // Nothing of it is shown: a scene waiting for a file stays empty.
@@ -44,6 +100,25 @@ FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std
     }
     note = std::move(read.message);
     return {true, {}};
+}
+
+FileReadResult ReadModelWithMesh(const std::string& path, const ImportSettings& import, ModelFileBuffer& file,
+                                 ModelStore& model, std::string& note)
+{
+    ModelFileBuffer candidate;
+    FileReadResult result = ReadModelFile(path, import, candidate);
+    if (result.ok)
+        result = ReadModelMesh(candidate, model, note);
+    if (result.ok)
+        file = std::move(candidate);
+    return result;
+}
+
+std::string ModelKindName(const ModelFileBuffer& file)
+{
+    if (file.kind == FileKindImported)
+        return file.mesh.format;
+    return file.kind == FileKind3ds ? "3ds" : "asc";
 }
 
 } // namespace quorvex

@@ -51,6 +51,8 @@ template <LoopIo Io> struct RecordingIo {
     }
     void Wait(const PassWait& wait) { io.Wait(wait); }
     void ChooseModel(Viewer& chooser) { io.ChooseModel(chooser); }
+    void OpenModel(Viewer& opener) { io.OpenModel(opener); }
+    void OpenDropped(Viewer& opener, const std::vector<std::string>& paths) { io.OpenDropped(opener, paths); }
     void SaveSnapshot(const ClientArea& client) { io.SaveSnapshot(client); }
     std::optional<WindowEvent> Poll() { return io.Poll(); }
 };

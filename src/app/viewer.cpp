@@ -1,9 +1,12 @@
 // Start-up, the scene producers and the drawing half of a main-loop pass.
 #include "app/viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string_view>
 
 #include "app/key_overlay.h"
 #include "maps/height_map.h"
@@ -71,7 +74,7 @@ std::string LoadSceneMesh(Viewer& viewer)
         // Parsed again from the kept bytes, never read from disk again; no file chosen, no mesh (and
         // the main loop asks for a file).
         if (viewer.file.loaded) {
-            message = ReadModel(viewer.file.kind, viewer.file.bytes.Span(), viewer.model).message;
+            message = ReadLoadedModel(viewer.file, viewer.model).message;
             TurnToUpAxis(viewer.model,
                          ResolveUpAxis(viewer.state.upAxis, viewer.file.kind, viewer.file.path));
         } else {
@@ -93,6 +96,19 @@ std::string LoadSceneMesh(Viewer& viewer)
     return message;
 }
 
+namespace {
+
+// Shows a file read aside and found to hold a mesh: it replaces the kept file, and the model scene
+// shows it. Returns what the reader had to say.
+std::string ShowOpenedFile(Viewer& viewer)
+{
+    viewer.state.sceneKind = SceneLoadedModel;
+    viewer.modelWanted = false;
+    return LoadSceneMesh(viewer);
+}
+
+} // namespace
+
 ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes)
 {
     // Read once aside first, so that a file without a mesh leaves the scene shown as it is.
@@ -104,8 +120,19 @@ ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileByte
         !reason.empty())
         return {false, std::move(reason)};
     KeepModelFile(name, std::move(bytes), viewer.file);
-    viewer.state.sceneKind = SceneLoadedModel;
-    return {true, LoadSceneMesh(viewer)};
+    return {true, ShowOpenedFile(viewer)};
+}
+
+ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path)
+{
+    // Read aside first too: a file that fails leaves the kept file and the mesh as they were.
+    const std::unique_ptr<ModelStore> trial(new (std::nothrow) ModelStore);
+    if (trial == nullptr)
+        return {false, "not enough memory to read it"};
+    std::string note;
+    if (FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, *trial, note); !read.ok)
+        return {false, std::move(read.reason)};
+    return {true, ShowOpenedFile(viewer)};
 }
 
 void BuildLatheScene(Viewer& viewer)
@@ -158,6 +185,78 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
         FitView(viewer);
     viewer.startView = ViewOf(state);
     return message;
+}
+
+namespace {
+
+// Appends text with every byte that is not part of valid UTF-8, and every control character, as
+// U+FFFD: a file name is bytes, a window title is UTF-8 text on one line.
+void AppendDisplayText(std::string& out, std::string_view text)
+{
+    constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80           ? 1
+                             : (byte >> 5) == 0x6  ? 2
+                             : (byte >> 4) == 0xE  ? 3
+                             : (byte >> 3) == 0x1E ? 4
+                                                   : 0;
+        std::uint32_t code = length == 1   ? byte
+                             : length == 2 ? byte & 0x1Fu
+                             : length == 3 ? byte & 0x0Fu
+                                           : byte & 0x07u;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+        constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= SMALLEST[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            out += REPLACEMENT;
+            ++i;
+            continue;
+        }
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
+            out += REPLACEMENT;
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+}
+
+} // namespace
+
+std::string WindowTitleOf(const Viewer& viewer)
+{
+    std::string title = WINDOW_TITLE;
+    if (viewer.state.sceneKind != SceneLoadedModel || !viewer.file.loaded)
+        return title;
+    title += " - ";
+    AppendDisplayText(title, std::filesystem::path(viewer.file.path).filename().native());
+    return title;
+}
+
+const std::vector<std::string>& ModelExtensions(Viewer& viewer)
+{
+    if (!viewer.modelExtensions.empty())
+        return viewer.modelExtensions;
+    std::vector<std::string>& list = viewer.modelExtensions;
+    list = {"3ds", "asc"};
+    const ImportResult run = ListImportExtensions(viewer.import);
+    if (!run.ok || run.record.outcome != ImportOutcome::Extensions)
+        return list;
+    const std::string_view text = run.record.text;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string extension(text.substr(at, end - at));
+        if (!extension.empty() && std::find(list.begin(), list.end(), extension) == list.end())
+            list.push_back(extension);
+        at = end + 1;
+    }
+    return list;
 }
 
 void FitView(Viewer& viewer)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/model_file.h"
@@ -37,17 +38,23 @@ struct Viewer {
     std::optional<std::uint16_t> seed; // replaces the free-running counter wherever the generator is seeded
     bool quitPosted = false;           // the quit message waits for the next message step
     bool modelWanted = false;          // the model scene was entered with no file: ask for one
+    bool openWanted = false;           // O: ask for another model file
+    std::vector<std::string> dropped;  // files dropped on the window, to open after the message
     bool exportFailed = false;         // an F8 export failed (a scripted run then ends with 1)
-    FrameRenderer renderer;            // its workers and what the last frame wrote
-    std::optional<PassStats> stats;    // with --stats: the timings of the passes
-    ViewFit startView;                 // what R returns to: the start scale, or the fit with --fit
-    bool snapshotWanted = false;       // P was pressed: save the client area at this message step
-    PassPacing pacing;                 // how a window run times its passes
+    ImportSettings import;             // how the import helper runs
+    std::vector<std::string> modelExtensions; // every extension a model file may have; asked once
+    FrameRenderer renderer;                   // its workers and what the last frame wrote
+    std::optional<PassStats> stats;           // with --stats: the timings of the passes
+    ViewFit startView;                        // what R returns to: the start scale, or the fit with --fit
+    bool snapshotWanted = false;              // P was pressed: save the client area at this message step
+    PassPacing pacing;                        // how a window run times its passes
     PacingClock pacingClock;
     OverlayText overlayText;             // rendered for window runs only
     std::optional<SteadyTime> hintUntil; // the start hint shows until then
     std::unique_ptr<ClientArea> shown;   // the client area with the overlay, when one is drawn
 };
+
+inline constexpr const char* WINDOW_TITLE = "Quorvex SSE2";
 
 // About 11 MB (the buffers and maps; the mesh grows on the heap as loaded): one per run, on the heap.
 std::unique_ptr<Viewer> CreateViewer();
@@ -90,12 +97,24 @@ struct ModelOpenResult {
 // it replaces the kept file and the model scene is shown with it; otherwise nothing changes at all.
 ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes);
 
+// The same for a file read from path as a MODEL argument is (ReadModelWithMesh: 3DS, ASC or through the
+// import helper).
+ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path);
+
 // The lathe scene's mesh from the current nodes and body places: the panel redrawn, then the three bodies
 // built with their own mesh-change sequence, keeping its factor as modelerScale.
 void BuildLatheScene(Viewer& viewer);
 
 // The same for the swept tubes; modelerScale stays.
 void BuildSweepScene(Viewer& viewer);
+
+// The window's title: WINDOW_TITLE, and while the model scene shows a file, " - " and the file's name
+// (invalid UTF-8 and control characters shown as U+FFFD).
+std::string WindowTitleOf(const Viewer& viewer);
+
+// Every extension a model file may have, for the open dialog: 3ds, asc and what the importer reads
+// (asked from the helper on the first call, and kept; without the helper only our own two).
+const std::vector<std::string>& ModelExtensions(Viewer& viewer);
 
 // The settings the next frame is drawn with.
 FrameView FrameViewOf(const AppState& state);

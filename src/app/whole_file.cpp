@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -46,12 +47,14 @@ std::string Refusal(int fd, std::uint64_t maxBytes, std::size_t& size)
     return {};
 }
 
-// Reads the open file whole into bytes; the reason when it cannot, with bytes left as they were.
-std::string ReadOpenFile(int fd, std::uint64_t maxBytes, FileBytes& bytes)
+// Reads the open file into bytes, whole or its first limit bytes; the reason when it cannot, with bytes
+// left as they were.
+std::string ReadOpenFile(int fd, std::uint64_t maxBytes, std::size_t limit, FileBytes& bytes)
 {
     std::size_t size = 0;
     if (std::string refusal = Refusal(fd, maxBytes, size); !refusal.empty())
         return refusal;
+    size = std::min(size, limit);
     FileBytes block{std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size > 0 ? size : 1]),
                     size};
     if (block.data == nullptr)
@@ -66,16 +69,22 @@ std::string ReadOpenFile(int fd, std::uint64_t maxBytes, FileBytes& bytes)
 
 } // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FileBytes& bytes)
+FileReadResult ReadFileStart(const std::string& path, std::uint64_t maxBytes, std::size_t count,
+                             FileBytes& bytes)
 {
     // Non-blocking, so that a named pipe without a writer is refused instead of hanging the open; on a
     // regular file the flag changes nothing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {false, std::strerror(errno)};
-    std::string reason = ReadOpenFile(fd, maxBytes, bytes);
+    std::string reason = ReadOpenFile(fd, maxBytes, count, bytes);
     ::close(fd);
     return {reason.empty(), std::move(reason)};
+}
+
+FileReadResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FileBytes& bytes)
+{
+    return ReadFileStart(path, maxBytes, static_cast<std::size_t>(-1), bytes);
 }
 
 } // namespace quorvex

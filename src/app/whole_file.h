@@ -27,4 +27,8 @@ struct FileReadResult {
 // like one that cannot be read. On failure bytes is left as it was.
 FileReadResult ReadWholeFile(const std::string& path, std::uint64_t maxBytes, FileBytes& bytes);
 
+// The same checks, but only the file's first count bytes (all of a shorter file) are read.
+FileReadResult ReadFileStart(const std::string& path, std::uint64_t maxBytes, std::size_t count,
+                             FileBytes& bytes);
+
 } // namespace quorvex

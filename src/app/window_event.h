@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quorvex {
 
@@ -14,6 +16,7 @@ inline constexpr std::uint8_t VK_NEXT = 0x22;  // Page Down
 // Letter keys have their capital's code.
 inline constexpr std::uint8_t VK_KEY_F = 0x46;
 inline constexpr std::uint8_t VK_KEY_H = 0x48;
+inline constexpr std::uint8_t VK_KEY_O = 0x4F; // opens another model file
 inline constexpr std::uint8_t VK_KEY_P = 0x50;
 inline constexpr std::uint8_t VK_KEY_R = 0x52;
 inline constexpr std::uint8_t VK_KEY_U = 0x55;
@@ -39,8 +42,9 @@ enum class WindowEventKind : std::uint8_t {
     RightDown,
     RightUp,
     PointerMove,
-    Wheel,   // notches set: positive away from the user (up), negative towards
-    Destroy, // the window is being closed
+    Wheel,    // notches set: positive away from the user (up), negative towards
+    Destroy,  // the window is being closed
+    FileDrop, // files were dropped on the window: paths, in the order given
 };
 
 struct WindowEvent {
@@ -49,6 +53,7 @@ struct WindowEvent {
     std::int16_t x = 0;
     std::int16_t y = 0;
     std::int32_t notches = 0;
+    std::vector<std::string> paths{};
 };
 
 } // namespace quorvex

@@ -131,6 +131,9 @@ void KeyDown(Viewer& viewer, std::uint8_t key)
     case VK_F12:
         state.autoRotationAxis = state.autoRotationAxis + 1 == 2 ? 0 : state.autoRotationAxis + 1;
         break;
+    case VK_KEY_O:
+        viewer.openWanted = true; // the dialog comes after this message, from the main loop
+        break;
     case VK_ESCAPE:
         viewer.quitPosted = true;
         break;
@@ -358,6 +361,9 @@ void WindowProcedure(Viewer& viewer, const WindowEvent& event)
         break;
     case WindowEventKind::Destroy:
         viewer.quitPosted = true;
+        break;
+    case WindowEventKind::FileDrop:
+        viewer.dropped = event.paths;
         break;
     }
 }

@@ -12,6 +12,7 @@ namespace quorvex {
 enum ModelFileKind : std::uint8_t {
     FileKind3ds = 0,
     FileKindAsc = 1,
+    FileKindImported = 2, // another format, read by the import helper: never parsed from bytes here
 };
 
 // FileKind3ds when the first little-endian 16-bit word is 0x4D4D (the 3DS main chunk id), FileKindAsc
@@ -20,10 +21,10 @@ enum ModelFileKind : std::uint8_t {
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes);
 
 enum class ModelReadStatus : std::uint8_t {
-    Complete,     // every record was read
-    Damaged,      // malformed bytes ended the read or lost records; the mesh read so far is kept
-    LimitReached, // the next object would pass the limit of vertices or faces; the whole objects before it
-                  // are kept
+    Complete,        // every record was read
+    Damaged,         // malformed bytes ended the read or lost records; the mesh read so far is kept
+    LimitReached,    // the next object would pass the limit of vertices or faces; the whole objects before it
+                     // are kept
     FirstObjectOnly, // an ASC file of several objects: the first was read whole, the others are left out
 };
 
@@ -37,7 +38,8 @@ struct ModelReadResult {
 };
 
 // Replaces the mesh of model (vertexCount, faceCount, vertices, faces) with the mesh in bytes, read by
-// the reader of kind. Every stored face index is below vertexCount.
+// the reader of kind (FileKind3ds or FileKindAsc; an imported file's mesh comes from its import, not
+// from bytes). Every stored face index is below vertexCount.
 ModelReadResult ReadModel(ModelFileKind kind, std::span<const std::uint8_t> bytes, ModelStore& model);
 
 } // namespace quorvex

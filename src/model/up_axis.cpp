@@ -65,9 +65,14 @@ UpAxis AutoUpAxis(ModelFileKind kind, std::string_view path)
 {
     if (kind == FileKind3ds || kind == FileKindAsc)
         return UpAxis::PlusZ;
-    for (const std::string_view ending : {".3ds", ".asc", ".stl"})
+    // 3D printing and CAD exchange formats are z-up like the two of our own.
+    for (const std::string_view ending : {".3ds", ".asc", ".stl", ".3mf", ".dxf"})
         if (EndsWithNoCase(path, ending))
             return UpAxis::PlusZ;
+    // The importer's other formats are y-up by their definitions or their tools' habit (glTF, OBJ,
+    // FBX, Collada as the importer converts it, PLY scans, ...): as stored they would stand on their heads.
+    if (kind == FileKindImported)
+        return UpAxis::MinusY;
     return UpAxis::PlusY;
 }
 

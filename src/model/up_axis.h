@@ -27,8 +27,9 @@ std::optional<UpAxis> ParseUpAxis(std::string_view name);
 // The next of the four axes, as U steps them: +y, -y, +z, -z, +y. Auto steps from the axis it chose.
 UpAxis NextUpAxis(UpAxis axis);
 
-// PlusZ for 3DS and ASC files and for names ending in .stl (any case), whose tools are mostly z-up;
-// PlusY for every other file. Keyed on the kind and the name only, so that it needs no reader.
+// PlusZ for 3DS and ASC files and for names ending in .stl, .3mf or .dxf (any case), whose tools are
+// mostly z-up; MinusY for the other imported formats, which are y-up; PlusY for anything else. Keyed on
+// the kind and the name only, so that it needs no reader.
 UpAxis AutoUpAxis(ModelFileKind kind, std::string_view path);
 
 // The axis a setting gives for a file: the setting itself, or Auto's choice.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform_window.h"
 
@@ -28,19 +29,45 @@ void PumpGtkUntilIdle()
 
 // Without a window manager the dialog does not get the keyboard, so what the user typed at it went to
 // the SDL window and waits in SDL's queue; it must not arrive as commands once the loop runs.
-void DiscardSdlInput()
+// Drops are discarded too, and counted: a file dropped while a dialog was up would otherwise open
+// once it closes, unasked. Returns how many files were dropped.
+unsigned DiscardSdlInput()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
+        return 0;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    unsigned dropped = 0;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_DROPFILE, SDL_DROPCOMPLETE) == 1) {
+        dropped += event.type == SDL_DROPFILE ? 1 : 0;
+        FreeEventText(event);
+    }
+    return dropped;
 }
 
-void AddFilter(GtkFileChooser* chooser, const char* name, const char* pattern, bool preselect)
+// A GTK pattern for the extension in any case: "obj" gives "*.[oO][bB][jJ]".
+std::string AnyCasePattern(const std::string& extension)
+{
+    std::string pattern = "*.";
+    for (const char c : extension) {
+        const char lower = g_ascii_tolower(c);
+        const char upper = g_ascii_toupper(c);
+        if (lower == upper && c != '[' && c != ']' && c != '*' && c != '?')
+            pattern += c;
+        else
+            pattern.append("[").append(1, lower).append(1, upper).append("]");
+    }
+    return pattern;
+}
+
+void AddFilter(GtkFileChooser* chooser, const char* name, const std::vector<std::string>& patterns,
+               bool preselect)
 {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, name);
-    gtk_file_filter_add_pattern(filter, pattern);
+    for (const std::string& pattern : patterns)
+        gtk_file_filter_add_pattern(filter, pattern.c_str());
     gtk_file_chooser_add_filter(chooser, filter); // the chooser takes the floating reference
     if (preselect)
         gtk_file_chooser_set_filter(chooser, filter);
@@ -112,15 +139,18 @@ bool IsExistingFile(const std::string& path)
 
 // One showing of the dialog: ACCEPT (with the returned name, if GTK gave a local one) or not. folder
 // is where it opens, and becomes where the user left it; quit is set when a quit took it down.
-bool RunOpenDialog(std::string& folder, std::string& path, bool& quit)
+bool RunOpenDialog(const std::vector<std::string>& modelPatterns, std::string& folder, std::string& path,
+                   bool& quit)
 {
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot.
-    AddFilter(chooser, "3ds objects (*.3ds)", "*.[3][dD][sS]", true);
-    AddFilter(chooser, "asc objects (*.asc)", "*.[aA][sS][cC]", false);
-    AddFilter(chooser, "All files (*.*)", "*", false);
+    // GTK's patterns are case-sensitive, and "*.*" would hide names without a dot. "All models" comes
+    // first and is preselected: most of a user's files would not show under the 3DS filter.
+    AddFilter(chooser, "All models", modelPatterns, true);
+    AddFilter(chooser, "3ds objects (*.3ds)", {AnyCasePattern("3ds")}, false);
+    AddFilter(chooser, "asc objects (*.asc)", {AnyCasePattern("asc")}, false);
+    AddFilter(chooser, "All files (*.*)", {"*"}, false);
     gtk_file_chooser_set_current_folder(chooser, folder.c_str()); // otherwise GTK opens on "Recent"
     QuitWatch watch{[](gpointer d) { gtk_native_dialog_hide(GTK_NATIVE_DIALOG(d)); }, dialog};
     StartQuitWatch(watch);
@@ -176,8 +206,11 @@ bool StartDialogToolkit()
     return started;
 }
 
-FileChoice ChooseModelFile()
+FileChoice ChooseModelFile(const std::vector<std::string>& modelExtensions)
 {
+    std::vector<std::string> modelPatterns;
+    for (const std::string& extension : modelExtensions)
+        modelPatterns.push_back(AnyCasePattern(extension));
     FileChoice choice;
     if (!StartDialogToolkit()) {
         choice.status = FileChoiceStatus::NoDisplay;
@@ -191,7 +224,7 @@ FileChoice ChooseModelFile()
     // run a second time, opened on "Recent" and ignored Return.
     std::string path;
     bool quit = false;
-    while (RunOpenDialog(folder, path, quit)) {
+    while (RunOpenDialog(modelPatterns, folder, path, quit)) {
         if (IsExistingFile(path)) {
             choice.status = FileChoiceStatus::Chosen;
             choice.path = path;
@@ -200,11 +233,11 @@ FileChoice ChooseModelFile()
     }
     if (quit)
         choice.status = FileChoiceStatus::Quit;
-    DiscardSdlInput();
+    choice.droppedMeanwhile = DiscardSdlInput();
     return choice;
 }
 
-void ShowErrorMessage(const char* text, PlatformWindow* window)
+unsigned ShowErrorMessage(const char* text, PlatformWindow* window)
 {
     if (window != nullptr)
         RepaintWindow(*window); // the open dialog may have just covered it
@@ -212,8 +245,7 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
         // Drawn with X core fonts; without a suitable one it fails and only the caller's stderr line remains.
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
                                  window != nullptr ? window->window : nullptr);
-        DiscardSdlInput();
-        return;
+        return DiscardSdlInput();
     }
     // GTK's box rather than SDL's: it looks like the open dialog just before it, and it is an ordinary
     // named window that window tools find by its title (SDL's is not).
@@ -233,7 +265,7 @@ void ShowErrorMessage(const char* text, PlatformWindow* window)
     if (owner != nullptr)
         g_object_unref(owner);
     PumpGtkUntilIdle();
-    DiscardSdlInput();
+    return DiscardSdlInput();
 }
 
 } // namespace quorvex

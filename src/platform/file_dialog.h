@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorvex {
 
@@ -21,19 +22,21 @@ enum class FileChoiceStatus {
 struct FileChoice {
     FileChoiceStatus status = FileChoiceStatus::Cancelled;
     std::string path;
+    unsigned droppedMeanwhile = 0; // files dropped on the window while the dialog was up, discarded
 };
 
-// The open dialog, titled "Open", on the working directory, with the filters "3ds objects (*.3ds)"
-// (preselected), "asc objects (*.asc)" and "All files (*.*)", matched without regard to case. A name
-// that does not exist (one can be typed) brings the dialog back, so only an existing file is returned.
-// Returns once the dialog is off the screen; keys and clicks that reached the SDL window meanwhile are
-// discarded, so they do not act as commands later. SIGINT and SIGTERM take it down (Quit) within a
-// twentieth of a second. Blocks; call it before the first frame.
-FileChoice ChooseModelFile();
+// The open dialog, titled "Open", on the working directory, with the filters "All models" (every one
+// of modelExtensions; preselected), "3ds objects (*.3ds)", "asc objects (*.asc)" and "All files (*.*)",
+// matched without regard to case. A name that does not exist (one can be typed) brings the dialog
+// back, so only an existing file is returned. Returns once the dialog is off the screen; keys, clicks
+// and drops that reached the SDL window meanwhile are discarded, so they do not act as commands later.
+// SIGINT and SIGTERM take it down (Quit) within a twentieth of a second. Blocks; call it between frames.
+FileChoice ChooseModelFile(const std::vector<std::string>& modelExtensions);
 
 // A modal box titled "Error" with text and an OK button; returns when it is dismissed, or at once on a
 // quit as the open dialog does. Uses GTK's
 // message dialog when GTK reaches a display, else SDL's message box over window (which may be null).
-void ShowErrorMessage(const char* text, PlatformWindow* window);
+// Returns the number of files dropped on the window meanwhile, which are discarded.
+unsigned ShowErrorMessage(const char* text, PlatformWindow* window);
 
 } // namespace quorvex

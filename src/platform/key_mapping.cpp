@@ -24,7 +24,7 @@ constexpr KeyRow KEY_TABLE[] = {
     {SDLK_F6, VK_F1 + 5},   {SDLK_F7, VK_F1 + 6},    {SDLK_F8, VK_F1 + 7},     {SDLK_F9, VK_F1 + 8},
     {SDLK_F11, VK_F1 + 10}, {SDLK_F12, VK_F12},      {SDLK_KP_PLUS, VK_ADD},   {SDLK_KP_MINUS, VK_SUBTRACT},
     {SDLK_f, VK_KEY_F},     {SDLK_r, VK_KEY_R},      {SDLK_u, VK_KEY_U},       {SDLK_h, VK_KEY_H},
-    {SDLK_p, VK_KEY_P},     {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_p, VK_KEY_P},     {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_o, VK_KEY_O},
 };
 
 bool Inside(const InputRecord& record, int width, int height)
@@ -114,6 +114,9 @@ std::optional<WindowEvent> TranslateInput(const InputRecord& record, int width, 
         event.kind = WindowEventKind::Destroy;
         return event;
     }
+    case InputKind::DropBegin: // drops come whole from TakeDrop
+    case InputKind::DropFile:
+    case InputKind::DropComplete:
     case InputKind::Other:
         break;
     }

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/window_event.h"
 
@@ -21,7 +22,10 @@ enum class InputKind : std::uint8_t {
     Motion,
     Wheel,
     Quit,
-    Other, // anything the window procedure never sees: key-ups, text, drops, window events
+    DropBegin,    // a drop of one or more files starts
+    DropFile,     // one dropped file: file
+    DropComplete, // the drop that DropBegin started is over
+    Other,        // anything the window procedure never sees: key-ups, text, window events
 };
 
 // One event of the window system, reduced to what the translation looks at.
@@ -34,6 +38,7 @@ struct InputRecord {
     bool fromTouch = false;      // a mouse event synthesised from a touch
     std::int32_t x = 0, y = 0;   // client coordinates; may lie outside the client area
     std::int32_t notches = 0;    // Wheel: positive away from the user, whatever the system's scroll direction
+    std::string file;            // DropFile: the dropped file's path
 };
 
 // Where the client area sits in a window: the largest whole multiple of it that fits (at least 1),
@@ -66,11 +71,34 @@ concept InputQueue = requires(Q& queue)
     queue.Pop();
 };
 
+// The drop that starts with first (DropBegin or a lone DropFile) as one FileDrop message: the files
+// up to its DropComplete, or up to the first other record. Nothing when it named no file.
+template <InputQueue Q> std::optional<WindowEvent> TakeDrop(Q& queue, const InputRecord& first)
+{
+    WindowEvent event;
+    event.kind = WindowEventKind::FileDrop;
+    if (first.kind == InputKind::DropFile) {
+        event.paths.push_back(first.file);
+        return event;
+    }
+    while (const std::optional<InputRecord> next = queue.Peek()) {
+        if (next->kind != InputKind::DropFile && next->kind != InputKind::DropComplete)
+            break;
+        queue.Pop();
+        if (next->kind == InputKind::DropComplete)
+            break;
+        event.paths.push_back(next->file);
+    }
+    if (event.paths.empty())
+        return std::nullopt;
+    return event;
+}
+
 // Takes the next message from the queue, skipping records that give none. A pointer move also takes
 // the moves queued right behind it (and the records between them that give nothing) and reports the
 // newest position, so that a burst of moves costs one message, as the loop handles one per frame; a
-// wheel turn likewise takes the turns behind it and reports their notches together.
-// Returns nothing once the queue is empty.
+// wheel turn likewise takes the turns behind it and reports their notches together, and a drop of
+// several files is one message too. Returns nothing once the queue is empty.
 template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int width, int height)
 {
     std::optional<WindowEvent> event;
@@ -79,11 +107,16 @@ template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int
         if (!head)
             return std::nullopt;
         queue.Pop();
-        event = TranslateInput(*head, width, height);
+        if (head->kind == InputKind::DropBegin || head->kind == InputKind::DropFile)
+            event = TakeDrop(queue, *head);
+        else
+            event = TranslateInput(*head, width, height);
     }
     if (event->kind != WindowEventKind::PointerMove && event->kind != WindowEventKind::Wheel)
         return event;
     while (const std::optional<InputRecord> next = queue.Peek()) {
+        if (next->kind == InputKind::DropBegin || next->kind == InputKind::DropFile)
+            break;
         const std::optional<WindowEvent> following = TranslateInput(*next, width, height);
         if (following && following->kind != event->kind)
             break;

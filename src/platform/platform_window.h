@@ -20,6 +20,9 @@ struct PlatformWindow {
     std::vector<std::uint32_t> surfaceCopy; // the window-surface path: the last client area, for repaints
 };
 
+// Frees what an event taken off SDL's queue owns (a dropped file's path); call once per taken event.
+void FreeEventText(SDL_Event& event);
+
 // Shows the last client area again, for when another window covered this one and the caller cannot
 // draw a frame (a modal box is up; without a compositor the covered part would keep stale pixels).
 void RepaintWindow(PlatformWindow& window);

@@ -155,7 +155,8 @@ struct SdlQueue {
     void Pop()
     {
         SDL_Event event;
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            FreeEventText(event);
     }
 
     static InputRecord ToRecord(const SDL_Event& event, const ClientPlacement& placement)
@@ -191,6 +192,16 @@ struct SdlQueue {
             break;
         case SDL_QUIT:
             r.kind = InputKind::Quit;
+            break;
+        case SDL_DROPBEGIN:
+            r.kind = InputKind::DropBegin;
+            break;
+        case SDL_DROPFILE:
+            r.kind = InputKind::DropFile;
+            r.file = event.drop.file != nullptr ? event.drop.file : "";
+            break;
+        case SDL_DROPCOMPLETE:
+            r.kind = InputKind::DropComplete;
             break;
         default:
             break;
@@ -233,10 +244,10 @@ PlatformWindow* OpenWindow(const char* title, int width, int height, std::option
         error = "cannot open display " + tried + HEADLESS_HINT;
         return nullptr;
     }
-    // Events the window procedure never handles would each take a message slot of the loop.
-    for (const Uint32 type :
-         {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN,
-          SDL_DROPCOMPLETE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+    // Events the window procedure never handles would each take a message slot of the loop. Dropped
+    // files are handled; dropped text is not.
+    for (const Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYUP, SDL_DROPTEXT, SDL_FINGERDOWN,
+                              SDL_FINGERUP, SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);
 
     auto* w = new PlatformWindow;
@@ -332,10 +343,12 @@ bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::stead
             }
             const InputRecord record = SdlQueue::ToRecord(event, window.placement);
             // Input that gives no message is dropped as the poll would drop it; anything else (a kind
-            // of event this layer does not know) is left to the poll.
-            if (record.kind == InputKind::Other || TranslateInput(record, window.width, window.height))
+            // of event this layer does not know, or a drop, which the poll takes whole) is left to the poll.
+            if (record.kind == InputKind::Other || record.kind == InputKind::DropBegin ||
+                record.kind == InputKind::DropFile || TranslateInput(record, window.width, window.height))
                 return true;
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            FreeEventText(event);
         }
         int timeout = -1;
         if (until) {
@@ -353,6 +366,19 @@ bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::stead
             else if (std::chrono::steady_clock::now() >= *until)
                 return false;
         }
+    }
+}
+
+void SetWindowTitle(PlatformWindow& window, const std::string& title)
+{
+    SDL_SetWindowTitle(window.window, title.c_str());
+}
+
+void FreeEventText(SDL_Event& event)
+{
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+        SDL_free(event.drop.file); // the queue hands its copy of the path to whoever takes the event
+        event.drop.file = nullptr;
     }
 }
 

@@ -21,8 +21,8 @@ struct PlatformWindow;
 // XDG_RUNTIME_DIR), or on what SDL_VIDEODRIVER asks for. Returns nullptr with a one-line reason in error
 // when there is no display (the message names the display tried: "cannot open display ':1' (use
 // --headless to run without one)"; SDL's invisible offscreen and dummy drivers count as none unless
-// SDL_VIDEODRIVER asks for them) or the window cannot be made. Key-ups, text input and drops are
-// switched off, since the loop would spend a message slot on each.
+// SDL_VIDEODRIVER asks for them) or the window cannot be made. Key-ups, text input and dropped text are
+// switched off, since the loop would spend a message slot on each; dropped files are delivered.
 PlatformWindow* OpenWindow(const char* title, int width, int height, std::optional<int> scale,
                            std::string& error);
 
@@ -34,15 +34,18 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
 // delivered, repeats are), left and right button presses and releases and pointer moves in client
 // coordinates, mapped back from a scaled window (consecutive moves merged into the newest; presses,
 // releases and moves outside the client area, the black bars included, dropped), wheel turns in
-// notches (consecutive ones added up), and Destroy when the window is closed or the process gets
-// SIGINT/SIGTERM. Events that give no message are discarded on the way and do not use up the call. Returns
-// nothing when no message waits.
+// notches (consecutive ones added up), a drop of files as one FileDrop, and Destroy when the window is
+// closed or the process gets SIGINT/SIGTERM. Events that give no message are discarded on the way and do
+// not use up the call. Returns nothing when no message waits.
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
 
 // Waits, using no processor time, until a message waits or the time has passed (none: until a message
 // comes). Events that give no message are discarded on the way; when the window was uncovered or
 // resized the last client area is shown again. True when a message waits.
 bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::steady_clock::time_point> until);
+
+// Replaces the window's title (UTF-8).
+void SetWindowTitle(PlatformWindow& window, const std::string& title);
 
 // Destroys the window and shuts SDL down; nullptr is allowed.
 void CloseWindow(PlatformWindow* window);

@@ -107,6 +107,8 @@ struct RecordingIo {
             queue.push_back(WindowEvent{WindowEventKind::KeyDown, VK_ESCAPE});
     }
     void ChooseModel(Viewer&) {}
+    void OpenModel(Viewer&) {}
+    void OpenDropped(Viewer&, const std::vector<std::string>&) {}
     void SaveSnapshot(const ClientArea&) {}
     std::optional<WindowEvent> Poll()
     {

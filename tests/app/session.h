@@ -25,8 +25,9 @@ struct Session {
     // With a model file, read as the program reads a MODEL argument, when one is named.
     explicit Session(const StartSettings& settings, const std::string& modelPath = "")
     {
+        viewer->import.helperPath = QUORVEX_IMPORT_BINARY;
         if (!modelPath.empty()) {
-            const FileReadResult read = ReadModelFile(modelPath, viewer->file);
+            const FileReadResult read = ReadModelFile(modelPath, viewer->import, viewer->file);
             EXPECT_TRUE(read.ok) << modelPath << ": " << read.reason;
         }
         StartUp(*viewer, settings);

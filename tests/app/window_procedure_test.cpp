@@ -126,7 +126,7 @@ TEST(WindowProcedure, EscQuitsAtTheNextMessageStep)
     EXPECT_EQ(run.state().renderMode, ModeNodes);
 
     Session closed;
-    WindowProcedure(*closed.viewer, WindowEvent{WindowEventKind::Destroy, 0, 0, 0});
+    WindowProcedure(*closed.viewer, WindowEvent{WindowEventKind::Destroy, 0, 0, 0, {}});
     EXPECT_TRUE(closed.viewer->quitPosted);
 }
 

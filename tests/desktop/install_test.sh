@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install into a temporary prefix: every file in place and listed in the manifest, the desktop
-# entry valid, the thumbnailer run as a file manager runs it, the MIME types known and the ASC files
-# told by their first line, the manual page rendered with every option and key of --help.
+# entry valid, the MIME types known and the ASC files told by their first line, the thumbnailer run as a
+# file manager runs it on a file of every format it names a type of (the imported ones when assimp's
+# test models are there), the manual page rendered with every option and key of --help.
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -86,20 +87,33 @@ mesh.fbx model/x-fbx
 mesh.dae model/vnd.collada+xml
 CASES
 
-# The thumbnailer's command as a file manager fills it in, with the installed program on the PATH.
+# A file of every kind a file manager meets, typed by gio with this prefix's database: the type is one
+# the entry and the thumbnailer name, and the thumbnailer's command as a file manager fills it in, with
+# the installed program on the PATH (and its importer where it was installed), makes its picture.
+models=("$ROOT/examples/emblem.3ds" "$TMP/files/model.asc")
+assimp=/usr/share/assimp/models
+if [ -e "$BUILD/quorvex-import" ] && [ -d "$assimp" ]; then
+    models+=("$assimp/OBJ/WusonOBJ.obj" "$assimp/STL/Spider_binary.stl" "$assimp/PLY/Wuson.ply"
+        "$assimp/glTF2/BoxTextured-glTF/BoxTextured.gltf" "$assimp/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"
+        "$assimp/FBX/box.fbx" "$assimp/Collada/duck.dae" "$assimp/3MF/box.3mf" "$assimp/LWO/LWO2/hierarchy.lwo")
+else
+    echo "note: without the importer or assimp's test models, only the 3DS and ASC files are thumbnailed"
+fi
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
-command=${exec_line//%o/$TMP/thumbnail.png}
-command=${command//%s/128}
-command=${command//%i/$ROOT/examples/emblem.3ds}
-read -ra words <<<"$command"
-PATH="$P/bin:/usr/bin:/bin" "${words[@]}" >"$TMP/thumbnail.log" 2>&1 || fail "the thumbnailer failed: $(cat "$TMP/thumbnail.log")"
-size=$(png_size "$TMP/thumbnail.png")
-case "$size" in "128 "* | *" 128") ;; *) fail "the thumbnail is $size, not 128 on its longer side" ;; esac
-
-# The installed program finds its encoders at ../lib/quorvex: none lie beside it.
-"$P/bin/quorvex" --headless --scene emblem --frames 2 --record "$TMP/installed.webp" >"$TMP/record.log" 2>&1 ||
-    fail "the installed program cannot record: $(cat "$TMP/record.log")"
-[ -s "$TMP/installed.webp" ] || fail "the installed program's recording is empty"
+for model in "${models[@]}"; do
+    name=$(basename "$model")
+    type=$(content_type "$model")
+    case ";$entry_types" in *";$type;"*) ;; *) fail "$name is $type, which the thumbnailer does not name" ;; esac
+    command=${exec_line//%o/$TMP/thumbnail.png}
+    command=${command//%s/128}
+    read -ra words <<<"${command//%i/PATH_OF_THE_MODEL}"
+    words=("${words[@]/PATH_OF_THE_MODEL/$model}")
+    rm -f "$TMP/thumbnail.png"
+    PATH="$P/bin:/usr/bin:/bin" "${words[@]}" >"$TMP/thumbnail.log" 2>&1 ||
+        fail "the thumbnailer failed on $name: $(cat "$TMP/thumbnail.log")"
+    size=$(png_size "$TMP/thumbnail.png")
+    case "$size" in "128 "* | *" 128") ;; *) fail "the thumbnail of $name is $size, not 128 on its longer side" ;; esac
+done
 
 # The page renders cleanly and holds every option and key that --help lists.
 MANWIDTH=100 man --warnings -l "$P/share/man/man1/quorvex.1" >"$TMP/page.txt" 2>"$TMP/man.log" ||

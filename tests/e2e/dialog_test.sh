@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The open dialog at start, under its own virtual X server, driven through its location bar:
+# The open dialog at start and on O, under its own virtual X server, driven through its location bar:
 # a name that does not exist brings the dialog back, a chosen file is shown (the window's frame is
 # the same as a headless run of that file) and Escape ends with 0; cancelling ends with 0 and leaves
 # no window, and without a session bus no toolkit warning; a file that cannot be opened brings the
 # error box titled "Error", and after it the program ends with 0 and the message on stderr; the model
 # scene entered by F2 with no file asks with the dialog too, and cancel there keeps the program going;
 # a file of vertices without a face is refused with the error box; SIGTERM and SIGINT end the program
-# while the dialog is up.
+# while the dialog is up; O opens another file (an OBJ through the importer, named in the title), and
+# one that cannot be shown keeps what was shown.
 # Usage: dialog_test.sh PROGRAM
 set -uo pipefail
 
@@ -132,9 +133,10 @@ else
         choose_in "$DW2" "$MODEL"
         wait_gone '^Open$' 10 || fail "choose: the dialog is still up after Return on '$MODEL'"
     fi
-    WIN=$(wait_window "^$TITLE\$" 5)
+    # While the model file is shown, the title names it.
+    WIN=$(wait_window "^$TITLE - emblem.3ds\$" 5)
     if [ -z "$WIN" ]; then
-        fail "choose: no window titled '$TITLE' after the dialog"
+        fail "choose: no window titled '$TITLE - emblem.3ds' after the dialog ($(xdotool search --name '^Quorvex' getwindowname 2>/dev/null))"
     else
         # The window is presented continuously; a few tries let the first still frame reach it.
         diff=""
@@ -299,5 +301,47 @@ for sig in TERM INT; do
     fi
     kill_app
 done
+
+# --- 7. O opens another file while a model is shown: an OBJ through the importer replaces it and the
+# title names it; a file without faces brings the error box and what was shown stays; Escape ends with 0.
+printf 'v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n' >"$TMP/models/quad.obj"
+printf 'v 0 0 0\nv 1 0 0\nv 1 1 0\np 1\np 2\np 3\n' >"$TMP/models/points.obj"
+start_app open --mode 13 --seed 1 "$MODEL"
+WIN=$(wait_window "^$TITLE - emblem.3ds\$" 15)
+if [ -z "$WIN" ]; then
+    fail "open: no window titled '$TITLE - emblem.3ds' (stderr: $(cat "$TMP/open.err"))"
+else
+    xdotool windowfocus --sync "$WIN"
+    xdotool key o
+    DW=$(first_dialog)
+    if [ -z "$DW" ]; then
+        fail "open: O brought no dialog titled 'Open'"
+    else
+        choose_in "$DW" "$TMP/models/quad.obj"
+        wait_window "^$TITLE - quad.obj\$" 10 >/dev/null ||
+            fail "open: after choosing quad.obj the title is '$(xdotool getwindowname "$WIN" 2>/dev/null)'"
+        xdotool windowfocus --sync "$WIN"
+        xdotool key o
+        DW=$(first_dialog)
+        if [ -z "$DW" ]; then
+            fail "open: the second O brought no dialog"
+        else
+            choose_in "$DW" "$TMP/models/points.obj"
+            EW=$(wait_window '^Error$' 10)
+            [ -n "$EW" ] || fail "open: a file of points alone brought no error box"
+            dismiss '^Error$' Return 3 2 || fail "open: the error box is still up after three Returns"
+            sleep 0.5
+            kill -0 "$APP_PID" 2>/dev/null || fail "open: the program ended after the error box"
+            [ "$(xdotool getwindowname "$WIN" 2>/dev/null)" = "$TITLE - quad.obj" ] ||
+                fail "open: after the error box the title is '$(xdotool getwindowname "$WIN" 2>/dev/null)'"
+        fi
+    fi
+    xdotool windowfocus --sync "$WIN"
+    xdotool key Escape
+    expect_exit_zero open "O twice, then Escape"
+    grep -qF "points.obj: $READ_ERROR (the file holds only points (3), no faces)" "$TMP/open.err" ||
+        fail "open: stderr lacks the reason for points.obj: $(cat "$TMP/open.err")"
+fi
+kill_app
 
 finish

@@ -36,7 +36,12 @@ TEST(UpAxis, NamesStepsAndTheAutomaticChoice)
         {other, "dir.stl/model.obj", UpAxis::PlusY},
         {other, "model.obj", UpAxis::PlusY},
         {other, "stl", UpAxis::PlusY},
-        {other, "scene.glb", UpAxis::PlusY},
+        {FileKindImported, "part.stl", UpAxis::PlusZ},
+        {FileKindImported, "print.3MF", UpAxis::PlusZ},
+        {FileKindImported, "plan.dxf", UpAxis::PlusZ},
+        {FileKindImported, "scene.glb", UpAxis::MinusY},
+        {FileKindImported, "dir.stl/model.obj", UpAxis::MinusY},
+        {FileKindImported, "scan.ply", UpAxis::MinusY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

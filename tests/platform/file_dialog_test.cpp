@@ -41,7 +41,7 @@ TEST(FileDialog, ReportsAMissingDisplayApartFromCancel)
     if (HasDisplay())
         GTEST_SKIP() << "a display is set; the dialog would open";
     EXPECT_FALSE(StartDialogToolkit());
-    EXPECT_EQ(ChooseModelFile().status, FileChoiceStatus::NoDisplay);
+    EXPECT_EQ(ChooseModelFile({"3ds", "asc", "obj"}).status, FileChoiceStatus::NoDisplay);
 }
 
 } // namespace

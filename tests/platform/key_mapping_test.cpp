@@ -20,6 +20,7 @@ constexpr std::int32_t KEY_SPACE = 0x20;
 constexpr std::int32_t KEY_MINUS = 0x2D;
 constexpr std::int32_t KEY_EQUALS = 0x3D; // the main-row key that carries '+'
 constexpr std::int32_t KEY_A = 0x61;
+constexpr std::int32_t KEY_O = 0x6F;
 constexpr std::int32_t KEY_PAGEUP = 0x4000004B;
 constexpr std::int32_t KEY_PAGEDOWN = 0x4000004E;
 constexpr std::int32_t KEY_F1 = 0x4000003A; // F1..F12 follow each other
@@ -70,6 +71,9 @@ constexpr KeyCase KEY_CASES[] = {
     {"main-row =", KEY_EQUALS, 0, -1},
     {"main-row minus", KEY_MINUS, 0, -1},
     {"Return", KEY_RETURN, 0, -1},
+    {"O opens a file", KEY_O, 0, 0x4F},
+    {"Ctrl+O opens a file too", KEY_O, MOD_LCTRL, 0x4F},
+    {"Alt+O is a system key", KEY_O, MOD_LALT, -1},
     {"letter without a command", KEY_A, 0, -1},
     {"F fits", 'f', 0, 0x46},
     {"R resets", 'r', 0, 0x52},
@@ -163,6 +167,12 @@ InputRecord Of(InputKind kind)
     r.kind = kind;
     return r;
 }
+InputRecord Dropped(const char* file)
+{
+    InputRecord r = Of(InputKind::DropFile);
+    r.file = file;
+    return r;
+}
 
 constexpr std::uint8_t LEFT = 1, MIDDLE = 2, RIGHT = 3, X1 = 4;
 
@@ -176,6 +186,12 @@ std::string Describe(const WindowEvent& e)
         return "destroy";
     case WindowEventKind::Wheel:
         return "wheel " + std::to_string(e.notches);
+    case WindowEventKind::FileDrop: {
+        std::string text = "drop";
+        for (const std::string& path : e.paths)
+            text += " " + path;
+        return text;
+    }
     case WindowEventKind::LeftDown:
         what = "left down";
         break;
@@ -237,6 +253,20 @@ TEST(KeyMapping, TakesOneMessagePerCallFilteredAndMerged)
         {"quit becomes destroy and ends no run of its own",
          {Move(3, 4), Of(InputKind::Quit), Move(5, 6)},
          {"move 3,4", "destroy", "move 5,6"}},
+        {"a drop is one message with its files, in order",
+         {Of(InputKind::DropBegin), Dropped("/a.obj"), Dropped("/b c.ply"), Of(InputKind::DropComplete),
+          Key(KEY_SPACE)},
+         {"drop /a.obj /b c.ply", "key 32"}},
+        {"a file dropped without a begin (as a pushed event comes) is a drop of its own",
+         {Dropped("/a.obj"), Dropped("/b.obj")},
+         {"drop /a.obj", "drop /b.obj"}},
+        {"a drop with no file gives nothing; one cut short ends at the next other record",
+         {Of(InputKind::DropBegin), Of(InputKind::DropComplete), Of(InputKind::DropBegin), Dropped("/a.stl"),
+          Move(3, 4)},
+         {"drop /a.stl", "move 3,4"}},
+        {"a drop ends a run of moves",
+         {Move(1, 1), Of(InputKind::DropBegin), Dropped("/a.obj"), Of(InputKind::DropComplete), Move(2, 2)},
+         {"move 1,1", "drop /a.obj", "move 2,2"}},
         {"wheel turns anywhere in the window; a run of them adds up, a move ends it",
          {Wheel(1), Wheel(2), Of(InputKind::Other), Wheel(-1), Move(5, 6), Wheel(-4)},
          {"wheel 2", "move 5,6", "wheel -4"}},

@@ -1,11 +1,13 @@
 // Opening the window: no display is refused even though SDL would fall back to an invisible driver.
 #include "platform/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "platform/platform_window.h"
 #include "scoped_env.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,6 +60,44 @@ TEST(Window, RefusesTheInvisibleDriverUnlessAskedForIt)
     ShowClientArea(*window, pixels.data());
     // Nobody types at an invisible window: whatever SDL queued at start gives no message.
     EXPECT_FALSE(PollWindowEvent(*window).has_value());
+    CloseWindow(window);
+}
+
+// SDL hands a dropped file's path to whoever takes the event; drops are pushed here, as no tool here
+// can drag a file onto a window.
+void PushDrop(Uint32 type, const char* file = nullptr)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+TEST(Window, DeliversADropOfFilesAsOneMessageAndTakesANewTitle)
+{
+    [[maybe_unused]] const IgnoreDriverAllocations drivers;
+    const ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    std::string error;
+    PlatformWindow* window = OpenWindow("Quorvex SSE2", 900, 630, std::nullopt, error);
+    ASSERT_NE(window, nullptr) << error;
+    while (PollWindowEvent(*window)) {
+    }
+    PushDrop(SDL_DROPBEGIN);
+    PushDrop(SDL_DROPFILE, "/models/a.obj");
+    PushDrop(SDL_DROPFILE, "/models/b c.stl");
+    PushDrop(SDL_DROPCOMPLETE);
+    PushDrop(SDL_DROPFILE, "/models/lone.ply");
+    std::optional<WindowEvent> event = PollWindowEvent(*window);
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, WindowEventKind::FileDrop);
+    EXPECT_EQ(event->paths, (std::vector<std::string>{"/models/a.obj", "/models/b c.stl"}));
+    event = PollWindowEvent(*window);
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->paths, (std::vector<std::string>{"/models/lone.ply"}));
+    EXPECT_FALSE(PollWindowEvent(*window).has_value());
+
+    SetWindowTitle(*window, "Quorvex SSE2 - \u00DCber.obj");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->window), "Quorvex SSE2 - \u00DCber.obj");
     CloseWindow(window);
 }
 

@@ -112,7 +112,7 @@ async function runToDone(page, base, c) {
 // standing still.
 async function startStill(page, base, c) {
   await page.navigate(`${base}?${query({ ...c, events: ['key F11', ...(c.events || [])] })}`);
-  await page.waitFor('quorvexPage.passes() > 1 && quorvexPage.idle()');
+  await page.waitFor('quorvexPage.passes() >= 1 && quorvexPage.idle()');
 }
 
 // Until the page has taken everything sent since `before` passes and waits again with a still picture.
@@ -273,6 +273,21 @@ async function modelFiles(page, base) {
   const shown = { scene: 'emblem', mode: 2, seed: 6 };
   const unchanged = nativeFrame({ ...shown, frames: 4, events: ['key F11'] });
 
+  await check('the empty model scene opens the picker, and the file chosen there is shown', async () => {
+    await startStill(page, base, shown);
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const opened = page.nextEvent('Page.fileChooserOpened');
+    for (let i = 0; i < 4; ++i) await page.press('Digit2', 50); // F2: tetrahedron, lathe, sweep, model
+    const { backendNodeId } = await opened;
+    const before = await passes(page);
+    copyFileSync(path.join(ROOT, 'examples/emblem.3ds'), path.join(files, 'asked.3ds'));
+    await page.send('DOM.setFileInputFiles', { backendNodeId, files: [path.join(files, 'asked.3ds')] });
+    await page.waitFor('quorvexPage.message().startsWith("asked.3ds: 76 vertices")');
+    await settle(page, before);
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
+    expectSameFrame(nativeFrame({ model: 'asked.3ds', mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
+  });
+
   await startStill(page, base, shown);
   for (const bad of ['notes.txt', 'empty.asc', 'chunks.3ds', 'folder.3ds', 'huge.3ds']) {
     await check(`a dropped ${bad} is refused and changes nothing`, async () => {
@@ -320,11 +335,12 @@ async function badQueries(page, base) {
     { q: 'seed=-1', option: ['--seed', '-1'] },
     { q: 'frames=0', option: ['--frames', '0'] },
     { q: 'events=key+Nope', text: 'events: line 1' },
+    { name: '?events= a script too long for a link', q: `events=${'wait+1;'.repeat(40_000)}`, text: 'events: longer than' },
     { q: 'colour=red', text: 'unknown "colour"' },
     { q: 'model=files/missing.3ds', text: 'missing.3ds: cannot be fetched (404' },
   ];
   for (const c of cases) {
-    await check(`?${c.q}`, async () => {
+    await check(c.name || `?${c.q}`, async () => {
       await page.navigate(`${base}?${c.q}`);
       await page.waitFor('document.title === "error"');
       const message = await page.evaluate('quorvexPage.message()');

@@ -89,6 +89,23 @@ export class Page {
     return this.connection.send(method, params, this.sessionId);
   }
 
+  // The next event of the tab with this method, within the time given.
+  nextEvent(method, timeoutMs = 30_000) {
+    return new Promise((resolve, reject) => {
+      const listener = (message) => {
+        if (message.sessionId !== this.sessionId || message.method !== method) return;
+        this.connection.listeners.delete(listener);
+        clearTimeout(timer);
+        resolve(message.params);
+      };
+      const timer = setTimeout(() => {
+        this.connection.listeners.delete(listener);
+        reject(new Error(`no ${method} in ${timeoutMs} ms`));
+      }, timeoutMs);
+      this.connection.listeners.add(listener);
+    });
+  }
+
   async navigate(url) {
     this.console = [];
     await this.send('Page.navigate', { url });

@@ -37,7 +37,8 @@ async function find(folders, urlPath) {
 
 export function serve(folders, port = 0) {
   const roots = folders.map((f) => path.resolve(f));
-  const server = createServer(async (request, response) => {
+  // Room in the request line for a query that carries a long event script.
+  const server = createServer({ maxHeaderSize: 1 << 20 }, async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405).end();
       return;

@@ -1,0 +1,79 @@
+// The program reading files of other formats as a user runs it: --info names the format, a headless run
+// shows the mesh, a file without faces is refused, and the helper is found where it is installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../app/program_run.h"
+#include "import_fixtures.h"
+
+namespace quorvex {
+namespace {
+
+using test::Outcome;
+using test::RunProgram;
+using test::TempFolder;
+
+TEST(ImportProgram, ShowsAndDescribesAnImportedFileAndRefusesOneWithoutFaces)
+{
+    const TempFolder folder;
+    const std::string quad = folder.Write("quad.obj", test::QUAD_OBJ);
+    const Outcome info = RunProgram("--info '" + quad + "'");
+    EXPECT_EQ(info.exitCode, 0) << info.output;
+    EXPECT_NE(info.output.find("kind: obj (Wavefront Object)\nvertices: 4\nfaces: 2\n"), std::string::npos)
+        << info.output;
+    const std::string shot = (folder.path / "shot.png").string();
+    const Outcome shown =
+        RunProgram("--headless --mode 2 --frames 2 --screenshot '" + shot + "' '" + quad + "'");
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(test::PngSize(shot), std::make_pair(900u, 630u));
+
+    const std::string points = folder.Write("points.obj", test::POINTS_OBJ);
+    for (const char* mode : {"--info", "--headless"}) {
+        SCOPED_TRACE(mode);
+        const Outcome refused = RunProgram(std::string(mode) + " '" + points + "'");
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.output.find(points + ": Not an 3d object file or read error. (the file holds only "
+                                               "points (3), no faces)"),
+                  std::string::npos)
+            << refused.output;
+    }
+}
+
+// Run from a copy of the program in another folder: the helper beside it, else in the installed
+// layout's ../libexec/quorvex, else a read error that says it is missing.
+TEST(ImportProgram, FindsTheHelperBesideItselfOrWhereItIsInstalled)
+{
+    const TempFolder folder;
+    const std::string quad = folder.Write("quad.obj", test::QUAD_OBJ);
+    const auto bin = folder.path / "bin";
+    const auto libexec = folder.path / "libexec" / "quorvex";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(libexec);
+    std::filesystem::copy_file(QUORVEX_BINARY, bin / "quorvex");
+    const std::string program = (bin / "quorvex").string();
+    const auto run = [&] {
+        std::string command = "'";
+        command.append(program).append("' --info '").append(quad).append("' 2>&1");
+        Outcome outcome;
+        FILE* pipe = popen(command.c_str(), "r");
+        char chunk[4096];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+            outcome.output.append(chunk, n);
+        const int status = pclose(pipe);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    };
+    const Outcome none = run();
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.output.find("(the importer quorvex-import is not installed beside the program)"),
+              std::string::npos)
+        << none.output;
+    std::filesystem::copy_file(QUORVEX_IMPORT_BINARY, libexec / "quorvex-import");
+    const Outcome installed = run();
+    EXPECT_EQ(installed.exitCode, 0) << installed.output;
+    EXPECT_NE(installed.output.find("faces: 2\n"), std::string::npos) << installed.output;
+}
+
+} // namespace
+} // namespace quorvex
