@@ -34,7 +34,7 @@ constexpr std::array<KeyHelp, 25> KEY_HELP = {{
     {"left drag", "turn the mesh (model, emblem, tetrahedron)"},
     {"right drag", "pan the view (model, emblem, tetrahedron)"},
     {"wheel", "zoom, as F3 and F4 (model, emblem, tetrahedron)"},
-    {"lathe, sweep", "drag nodes in the panel; left/right drag turn/move the body"},
+    {"lathe, sweep", "drag nodes in the panel; lathe: left/right drag turn/move the body"},
 }};
 
 constexpr int KEY_COLUMN = 14;
