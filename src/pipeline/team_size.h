@@ -49,6 +49,9 @@ constexpr int TeamSizeOf(int step, int poolSize)
 
 // The size step of the next frame. A new workload's first frame wakes the workers and fills the caches on
 // the whole pool, untimed; then every size is timed once, from the whole pool down, and the fastest taken.
+// The descent stops at a size that took over TEAM_SWEEP_LIMIT seconds longer than the fastest so far: the
+// halvings below it leave each thread twice the work, and on a large mesh they would stall the view for
+// tens of milliseconds, while on a frame that small sizes can win no size is that much slower.
 inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t workload)
 {
     const int steps = TeamSteps(poolSize);
@@ -57,8 +60,13 @@ inline int ChooseTeamStep(TeamChooser& chooser, int poolSize, std::uint64_t work
     const int frame = chooser.frames++ - 1;
     if (frame < 0)
         return steps - 1;
-    if (frame < steps)
-        return steps - 1 - frame;
+    if (frame < steps) {
+        const int last = steps - frame; // the size the frame before took
+        if (frame == 0 || chooser.seconds[last] <= chooser.seconds[chooser.current] + TEAM_SWEEP_LIMIT)
+            return steps - 1 - frame;
+        chooser.frames = steps + 1; // the next frame is the first after the descent
+        return chooser.current;
+    }
     if (frame % TEAM_PROBE_FRAMES != 0)
         return chooser.current;
     if (frame % TEAM_SWEEP_FRAMES == 0 && steps > 2) {

@@ -36,7 +36,7 @@ TEST(TeamSize, SizesArePowersOfTwoBelowThePoolAndThePoolItself)
 
 // Frames of a workload whose time per team size is given; returns the steps the frames took.
 std::vector<int> RunFrames(TeamChooser& chooser, int pool, std::uint64_t workload, int frames,
-                     const std::vector<float>& secondsPerStep)
+                           const std::vector<float>& secondsPerStep)
 {
     std::vector<int> taken;
     for (int f = 0; f < frames; ++f) {
@@ -66,6 +66,19 @@ TEST(TeamSize, ANewWorkloadWarmsThenTimesEverySizeFromTheWholePoolDownThenKeepsT
     }
     EXPECT_GE(probes, 1);
     EXPECT_EQ(chooser.current, 1);
+}
+
+// A million-face frame: 2.5 ms on the whole pool of 15, 24 ms on one thread. The descent times 8 threads
+// (1.5 ms slower) and 4 (5 ms slower), and then stops: two threads and one are never timed at the start.
+TEST(TeamSize, TheFirstDescentStopsBelowASizeFarSlowerThanTheFastest)
+{
+    TeamChooser chooser;
+    const std::vector<float> seconds = {24e-3f, 14e-3f, 7.5e-3f, 4e-3f, 2.5e-3f};
+    const std::vector<int> taken = RunFrames(chooser, 15, 1, TEAM_SWEEP_FRAMES * 2, seconds);
+    EXPECT_EQ(std::vector<int>(taken.begin(), taken.begin() + 5), (std::vector<int>{4, 4, 3, 2, 4}));
+    // nor later: the probes and the sweeps skip them as well
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), 0) + std::count(taken.begin(), taken.end(), 1), 0);
+    EXPECT_EQ(chooser.current, 4);
 }
 
 TEST(TeamSize, TheChoiceFollowsTheWorkAndRestartsForAnotherWorkload)
