@@ -438,12 +438,26 @@ void FillTriangle(FrameBuffers& buffers, const TriangleOf<F>& tri, const typenam
     const std::int32_t yTop = v0->p.y, yMid = v1->p.y, yBottom = v2->p.y;
     if (yBottom <= std::max(rows.first, 0) || yTop >= std::min(rows.end, FRAME_HEIGHT))
         return; // no row of the triangle is in the band (also the case of three equal y)
+    // Both sides of the upper part leave v0 on row yTop (a side advanced by 0 rows is its start), so that
+    // row has no span and the part starts below it. A face whose only row it is then needs no edge at
+    // all, as it draws nothing: a fifth of a million-face sphere's faces. Only the parts with rows in the
+    // band and the frame form their edges.
+    const std::int32_t rowFirst = std::max(rows.first, 0), rowEnd = std::min(rows.end, FRAME_HEIGHT);
+    const bool upper = std::max(yTop + 1, rowFirst) < std::min(yMid, rowEnd);
+    const bool lower = std::max(yMid, rowFirst) < std::min(yBottom, rowEnd);
+    if (!upper && !lower)
+        return;
     const auto longEdge = engine_detail::MakeEdge<F>(*v0, *v2);
-    const auto upperEdge = engine_detail::MakeEdge<F>(*v0, *v1);
-    const auto lowerEdge = engine_detail::MakeEdge<F>(*v1, *v2);
-    engine_detail::DrawPart<F, Span>(yTop, yMid, rows, *v0, longEdge, yTop, *v0, upperEdge, yTop, k, buffers);
-    engine_detail::DrawPart<F, Span>(yMid, yBottom, rows, *v0, longEdge, yTop, *v1, lowerEdge, yMid, k,
-                                     buffers);
+    if (upper) {
+        const auto upperEdge = engine_detail::MakeEdge<F>(*v0, *v1);
+        engine_detail::DrawPart<F, Span>(yTop + 1, yMid, rows, *v0, longEdge, yTop, *v0, upperEdge, yTop, k,
+                                         buffers);
+    }
+    if (lower) {
+        const auto lowerEdge = engine_detail::MakeEdge<F>(*v1, *v2);
+        engine_detail::DrawPart<F, Span>(yMid, yBottom, rows, *v0, longEdge, yTop, *v1, lowerEdge, yMid, k,
+                                         buffers);
+    }
 }
 
 } // namespace quorvex
