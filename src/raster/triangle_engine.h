@@ -61,9 +61,18 @@ struct TruncatingStep {
     static Fixed8 Edge(int /*attribute*/, std::int16_t aP, std::int16_t aQ, const Divisor& dy)
     {
         const std::int32_t diff = static_cast<std::int16_t>(aQ - aP);
+        if (dy.d == 1.0)
+            return diff * 256;                   // an edge of one row, as most of a dense mesh's are
         return DivideTruncating(diff * 256, dy); // |diff * 256| <= 2^23
     }
-    static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n) { return DivideTruncating(diff, n); }
+    // A span of one pixel (most spans of a dense mesh) divides by 1: its step is the difference, and the
+    // pixel need not wait for the division.
+    static Fixed8 Span(int /*attribute*/, Fixed8 diff, const Divisor& n)
+    {
+        if (n.d == 1.0)
+            return diff;
+        return DivideTruncating(diff, n);
+    }
     // Closed form of `rows` additions of step; exact, as integer recurrences are.
     static Fixed8 Advance(Fixed8 start, Fixed8 step, std::int32_t rows)
     {
