@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -115,8 +117,13 @@ Helper StartHelper(const ImportSettings& settings, const std::vector<std::string
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = HelperEnvironment(environ);
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
     const int failed =
-        ::posix_spawn(&helper.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        ::posix_spawn(&helper.pid, program.c_str(), &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(writeFd);
@@ -281,6 +288,27 @@ std::vector<std::string> LimitArguments(const ImportSettings& settings)
 }
 
 } // namespace
+
+// Huge pages for the helper's heap: the importer fills tens of megabytes of fresh memory once, and at
+// 4 KiB a page the faults cost more than the import itself. A setting of the user's own is kept.
+std::vector<std::string> HelperEnvironment(char* const* variables)
+{
+    constexpr std::string_view TUNABLES = "GLIBC_TUNABLES=", HUGE_PAGES = "glibc.malloc.hugetlb=1";
+    std::vector<std::string> result;
+    bool tuned = false;
+    for (char* const* v = variables; v != nullptr && *v != nullptr; ++v) {
+        std::string variable = *v;
+        if (variable.starts_with(TUNABLES)) {
+            if (variable.find("glibc.malloc.hugetlb=") == std::string::npos)
+                variable.append(variable.size() > TUNABLES.size() ? ":" : "").append(HUGE_PAGES);
+            tuned = true;
+        }
+        result.push_back(std::move(variable));
+    }
+    if (!tuned)
+        result.push_back(std::string(TUNABLES).append(HUGE_PAGES));
+    return result;
+}
 
 std::string FindImportHelper()
 {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/import_record.h"
 
@@ -35,6 +36,10 @@ struct ImportResult {
 // can mix with the record. Reads as the record arrives, never more than the helper's address space
 // allows it to have built; checks the record before trusting it.
 ImportResult RunImportHelper(const ImportSettings& settings, const std::string& path);
+
+// The environment the helper runs with: the given variables (a null-terminated list, as environ),
+// with glibc's tunable for huge pages in the heap added to GLIBC_TUNABLES, unless that already sets it.
+std::vector<std::string> HelperEnvironment(char* const* variables);
 
 // The extensions the helper's library reads ("3d 3ds ..."), through the same bounded run.
 ImportResult ListImportExtensions(const ImportSettings& settings);

@@ -219,5 +219,34 @@ TEST(ImportHelper, SaysWhenThereIsNoHelperToStart)
         << result.reason;
 }
 
+TEST(ImportHelper, RunsWithHugePagesAddedToTheUsersAllocatorTunables)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> given;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"none set", {"HOME=/h"}, {"HOME=/h", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+        {"others set",
+         {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "PATH=/bin"},
+         {"GLIBC_TUNABLES=glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", "PATH=/bin"}},
+        {"empty", {"GLIBC_TUNABLES="}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+        {"the user's own choice",
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"},
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"}},
+        {"nothing", {}, {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> given = c.given;
+        std::vector<char*> variables;
+        for (std::string& v : given)
+            variables.push_back(v.data());
+        variables.push_back(nullptr);
+        EXPECT_EQ(HelperEnvironment(variables.data()), c.expected);
+    }
+}
+
 } // namespace
 } // namespace quorvex
