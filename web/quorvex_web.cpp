@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -149,6 +150,19 @@ bool FinishPass(Page& page)
 int PassState(const Page& page)
 {
     return page.quit ? 2 : page.frames && page.passes >= *page.frames ? 1 : 0;
+}
+
+// The key overlay's lines as the page takes the keys: the browser keeps F5, F11 and F12 for itself,
+// so their lines name the page's stand-ins too.
+std::vector<std::string> PageKeyHelpLines()
+{
+    std::vector<KeyHelp> table(KeyHelpTable().begin(), KeyHelpTable().end());
+    for (KeyHelp& entry : table)
+        for (const KeyHelp& standIn :
+             {KeyHelp{"F5", "F5 / 5"}, KeyHelp{"F11", "F11 / -"}, KeyHelp{"F12", "F12 / ="}})
+            if (std::string_view(entry.keys) == standIn.keys)
+                entry.keys = standIn.what;
+    return KeyHelpLines(table);
 }
 
 } // namespace
@@ -352,12 +366,12 @@ EMSCRIPTEN_KEEPALIVE const char* quorvex_mode_name(int mode)
 // The lines of the key overlay (H), and the start hint's text.
 EMSCRIPTEN_KEEPALIVE int quorvex_key_help_count()
 {
-    return static_cast<int>(KeyHelpLines().size());
+    return static_cast<int>(KeyHelpTable().size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* quorvex_key_help_line(int index)
 {
-    static std::vector<std::string> lines = KeyHelpLines();
+    static std::vector<std::string> lines = PageKeyHelpLines();
     return index >= 0 && index < static_cast<int>(lines.size()) ? lines[index].c_str() : "";
 }
 
@@ -376,7 +390,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t* quorvex_overlay_buffer(int index, int width,
         height <= 0 || width > CLIENT_WIDTH || height > CLIENT_HEIGHT)
         return nullptr;
     OverlayText& text = page.viewer->overlayText;
-    text.lines.resize(KeyHelpLines().size());
+    text.lines.resize(KeyHelpTable().size());
     CaptionImage& image = index < 0 ? text.hint : text.lines[static_cast<std::size_t>(index)];
     image.width = width;
     image.height = height;

@@ -88,8 +88,13 @@ std::span<const KeyHelp> KeyHelpTable()
 
 std::vector<std::string> KeyHelpLines()
 {
+    return KeyHelpLines(KEY_HELP);
+}
+
+std::vector<std::string> KeyHelpLines(std::span<const KeyHelp> table)
+{
     std::vector<std::string> lines;
-    for (const KeyHelp& entry : KEY_HELP) {
+    for (const KeyHelp& entry : table) {
         std::string line = entry.keys;
         line.resize(std::max<std::size_t>(line.size() + 2, KEY_COLUMN), ' ');
         lines.push_back(line + entry.what);

@@ -18,8 +18,9 @@ struct KeyHelp {
 // Every key and mouse action, in the order they are listed.
 std::span<const KeyHelp> KeyHelpTable();
 
-// One line per entry, the actions in a column after the keys.
+// One line per entry of the table (by default every key), the actions in a column after the keys.
 std::vector<std::string> KeyHelpLines();
+std::vector<std::string> KeyHelpLines(std::span<const KeyHelp> table);
 
 // Shown at the caption strip's right end for the first seconds of a window run.
 inline constexpr const char* KEY_HINT = "H: keys";

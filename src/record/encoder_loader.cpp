@@ -9,11 +9,11 @@
 
 namespace quorvex {
 
-std::string DefaultEncoderModulePath()
+std::string EncoderModulePath(const std::filesystem::path& program)
 {
-    std::error_code failed;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    const std::filesystem::path folder = failed ? std::filesystem::path(".") : program.parent_path();
+    if (!program.is_absolute())
+        return {};
+    const std::filesystem::path folder = program.parent_path();
     const std::filesystem::path beside = folder / QUORVEX_ENCODER_MODULE_NAME;
     struct stat status;
     if (::stat(beside.c_str(), &status) == 0)
@@ -23,8 +23,20 @@ std::string DefaultEncoderModulePath()
         .string();
 }
 
+std::string DefaultEncoderModulePath()
+{
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return failed ? std::string() : EncoderModulePath(program);
+}
+
 const EncoderModule* LoadEncoderModule(const std::string& path, std::string& error)
 {
+    if (path.empty()) {
+        error = "cannot load the encoder module: the program's own folder is unknown (/proc/self/exe cannot "
+                "be read)";
+        return nullptr;
+    }
     // The loader keeps a module loaded once; another dlopen of it only counts up.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
