@@ -416,8 +416,12 @@ int Run(const CommandLine& options, const char*& doing)
     std::unique_ptr<Viewer> viewer = CreateViewer();
     viewer->import = ImportSettingsOf(options);
     // A file named on the command line takes the dialog's place; a script must see its failure.
-    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
-        return EXIT_ERROR;
+    if (options.modelPath) {
+        doing = "load the model";
+        if (!ReadNamedModel(*options.modelPath, *viewer))
+            return EXIT_ERROR;
+        doing = "start";
+    }
 
     std::string warning;
     if (!RenderCaptions(viewer->captions, warning))

@@ -197,13 +197,14 @@ void LeftDown(Viewer& viewer, int x, int y)
         state.bodyRotateDrag = 1;
 }
 
-// One angle's turn by the pointer's movement: one unit per TURN_PIXELS, the rest carried to the next
-// move (0..2 pixels, so that moving back and forth never drifts).
+// One angle's turn by the pointer's movement: one unit per whole TURN_PIXELS in either direction, the
+// rest carried to the next move (-2..2 pixels, so that moving back and forth never drifts and a pixel
+// to the left turns no more than a pixel to the right).
 void TurnBy(std::int32_t moved, std::int32_t& carry, std::int32_t& angle)
 {
     // |moved| < 2^16, so the sum fits easily; the steps are taken modulo 256 before the add.
     const std::int32_t total = carry + moved;
-    const std::int32_t steps = FloorDiv(total, TURN_PIXELS);
+    const std::int32_t steps = TruncDiv(total, TURN_PIXELS);
     carry = total - steps * TURN_PIXELS;
     angle = (angle + (steps & 255)) & 255;
 }

@@ -157,10 +157,16 @@ void ReadMesh(const Scan& scan, ModelStore& model, std::uint32_t limit, ReadNote
         return;
     }
     if (vertexTotal > limit || faceTotal > limit) {
+        // Only the counts that pass the limit are named.
         std::string text = "the object's ";
-        AppendNumber(text, vertexTotal) += " vertices and ";
-        AppendNumber(text, faceTotal) += " faces pass the limit of ";
-        AppendNumber(text, limit) += " each; nothing read";
+        if (vertexTotal > limit)
+            AppendNumber(text, vertexTotal) += " vertices";
+        if (vertexTotal > limit && faceTotal > limit)
+            text += " and ";
+        if (faceTotal > limit)
+            AppendNumber(text, faceTotal) += " faces";
+        text += vertexTotal > limit && faceTotal > limit ? " each pass" : " pass";
+        AppendNumber(text += " the limit of ", limit) += "; nothing read";
         notes.Fault(text);
         notes.limitReached = true;
         return;

@@ -495,6 +495,29 @@ TEST(HeadlessRun, TooLittleMemoryToStartSaysSoAndExitsOne)
 #endif
 }
 
+// A named model whose store cannot be sized: the line names the load, not the start.
+TEST(HeadlessRun, TooLittleMemoryForTheNamedModelsMeshSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit this test sets";
+#else
+    // 20 MB after the counts could hold 2 million vertex records: the store is sized for them (about
+    // 100 MB) before a record is read, and the file itself is read whole first.
+    const auto big = TempPath("big.asc");
+    {
+        std::ofstream out(big);
+        out << "Named object: \"big\"\nTri-mesh, Vertices: 16000000 Faces: 1\nVertex list:\n"
+            << std::string(20'000'000, ' ');
+    }
+    const long atMain = SmallestAddressSpace("--version");
+    const Outcome run = RunWithin(atMain + 40 * 1024L, "--headless --threads 1 '" + big.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("quorvex: not enough memory to load the model\n"), std::string::npos)
+        << run.output;
+    std::filesystem::remove(big);
+#endif
+}
+
 // Room for the viewer but not for every thread's stack: the pool keeps the threads that started, says how
 // many, and draws the same frames, down to the main thread alone.
 TEST(HeadlessRun, ThreadsThatCannotStartLeaveThePoolWithThoseThatDid)

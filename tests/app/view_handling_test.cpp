@@ -76,7 +76,9 @@ TEST(ViewHandling, DragRemaindersCarryAndAnglesWrap)
         {"the third pixel turns one unit", "move 102 100\nmove 103 100", 1, 0},
         {"remainders add up over moves", "move 101 101\nmove 102 102\nmove 103 103", 1, 1},
         {"back and forth never drifts", "move 104 100\nmove 99 100\nmove 104 100\nmove 100 100", 0, 0},
-        {"one pixel left is a unit to the left", "move 99 99", 255, 255},
+        {"two pixels left turn nothing", "move 98 98", 0, 0},
+        {"the third pixel left turns a unit back", "move 98 98\nmove 97 97", 255, 255},
+        {"remainders carry leftwards too", "move 99 99\nmove 98 98\nmove 97 97", 255, 255},
         {"left past the start", "move 70 100", 246, 0},
         {"modulo 256 both ways", "move 868 100\nmove 100 -668", 0, 0},
         // 32667 = 3 * 10889 = 3 * (42 * 256 + 137); -32868 = -3 * 10956 = -3 * (42 * 256 + 204)

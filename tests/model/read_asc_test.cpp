@@ -177,14 +177,16 @@ TEST(ReadAscModel, CountsPastTheLimitLeaveTheMeshEmpty)
     struct Case {
         const char* header;
         std::uint32_t limit;
+        const char* said; // only the counts that pass are named
     };
     const Case cases[] = {
-        {"Vertices: 65536 Faces: 1", 65535},
-        {"Vertices: 3 Faces: 65536", 65535},
-        {"Vertices: 16777216 Faces: 1", MAX_VERTICES},
-        {"Vertices: 3 Faces: 16777216", MAX_VERTICES},
-        {"Vertices: 4000000000 Faces: 1", MAX_VERTICES},
-        {"Vertices: 9999999999 Faces: 1", MAX_VERTICES},
+        {"Vertices: 65536 Faces: 1", 65535, "the object's 65536 vertices pass"},
+        {"Vertices: 3 Faces: 65536", 65535, "the object's 65536 faces pass"},
+        {"Vertices: 70000 Faces: 70001", 65535, "the object's 70000 vertices and 70001 faces each pass"},
+        {"Vertices: 16777216 Faces: 1", MAX_VERTICES, "the object's 16777216 vertices pass"},
+        {"Vertices: 3 Faces: 16777216", MAX_VERTICES, "the object's 16777216 faces pass"},
+        {"Vertices: 4000000000 Faces: 1", MAX_VERTICES, "the object's 4000000000 vertices pass"},
+        {"Vertices: 9999999999 Faces: 1", MAX_VERTICES, " vertices pass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -192,7 +194,8 @@ TEST(ReadAscModel, CountsPastTheLimitLeaveTheMeshEmpty)
         auto model = NewStore();
         const ModelReadResult r = ReadAscModel(bytes.Span(), *model, c.limit);
         EXPECT_EQ(r.status, ModelReadStatus::LimitReached);
-        EXPECT_NE(r.message.find("pass the limit of " + std::to_string(c.limit) + " each; nothing read"),
+        EXPECT_NE(r.message.find(std::string(c.said) + " the limit of " + std::to_string(c.limit) +
+                                 "; nothing read"),
                   std::string::npos)
             << r.message;
         EXPECT_EQ(model->vertexCount, 0u);

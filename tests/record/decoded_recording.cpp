@@ -117,6 +117,8 @@ DecodedRecording DecodeMp4(const std::string& path, const std::set<int>& keep)
     decoded.height = context->height;
     const char* pixelFormat = av_get_pix_fmt_name(context->pix_fmt);
     decoded.pixelFormat = pixelFormat != nullptr ? pixelFormat : "";
+    const char* profile = avcodec_profile_name(context->codec_id, stream->codecpar->profile);
+    decoded.profile = profile != nullptr ? profile : "";
     decoded.rateNumerator = stream->avg_frame_rate.num;
     decoded.rateDenominator = stream->avg_frame_rate.den;
     SwsContext* scaler =

@@ -25,6 +25,7 @@ struct DecodedRecording {
     // MP4: the codec, the pixel format and the stream's frame rate; every frame's start in frames.
     std::string codec;
     std::string pixelFormat;
+    std::string profile; // the H.264 profile's name, "High" say
     int rateNumerator = 0;
     int rateDenominator = 0;
     std::vector<std::int64_t> framePts; // in 1 / rate units

@@ -125,6 +125,7 @@ TEST(Recording, WebPAndMp4HoldEveryPassAtTheirRate)
         {"lossy-low.webp", "--record-quality 60 --record-fps 240", 240, false},
         {"video.mp4", "", 50, false},
         {"video-25.mp4", "--record-fps=25 --record-quality 70", 25, false},
+        {"video-best.mp4", "--record-quality 100", 50, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +144,8 @@ TEST(Recording, WebPAndMp4HoldEveryPassAtTheirRate)
         if (mp4) {
             EXPECT_EQ(decoded.codec, "h264");
             EXPECT_EQ(decoded.pixelFormat, "yuv420p");
+            // Lossless H.264 (rate factor 0) needs a profile that common players do not play.
+            EXPECT_EQ(decoded.profile, "High");
             EXPECT_EQ(std::make_pair(decoded.rateNumerator, decoded.rateDenominator),
                       std::make_pair(c.fps, 1));
             std::vector<std::int64_t> everyFrame(PASSES);

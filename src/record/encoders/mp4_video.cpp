@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -42,10 +43,11 @@ void Say(char* error, std::size_t errorSize, const char* what, int code)
     std::snprintf(error, errorSize, "%s: %s", what, reason);
 }
 
-// The crf for a quality of 0..100: 100 is lossless (crf 0), 0 the coarsest (51).
+// The crf for a quality of 0..100: 0 the coarsest (51), 100 the finest that stays playable (1): crf 0 is
+// lossless, which only the High 4:4:4 Predictive profile holds, and common players do not play that.
 int CrfOf(int quality)
 {
-    return quality < 0 ? MP4_DEFAULT_CRF : (51 * (100 - quality) + 50) / 100;
+    return quality < 0 ? MP4_DEFAULT_CRF : std::max(1, (51 * (100 - quality) + 50) / 100);
 }
 
 // Hands every packet the encoder has ready to the muxer.
