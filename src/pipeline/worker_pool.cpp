@@ -30,8 +30,12 @@ void CpuRelax()
 }
 
 // Returns once value no longer holds old: spinning first, then sleeping in the atomic's wait. Every
-// few hundred spins the thread yields, so that with more threads than cores the others can run.
-template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
+// few hundred spins the thread yields, so that with more threads than cores the others can run. Given
+// asleep, it holds 1 from before the thread reads value for the last time ahead of sleeping until it
+// returns: a writer that stores value and then reads asleep as 0 knows that the thread sees its store
+// without a wake-up (both sides sequentially consistent).
+template <class T>
+T WaitWhileEqual(const std::atomic<T>& value, T old, std::atomic<std::uint32_t>* asleep = nullptr)
 {
     const auto spinEnd = std::chrono::steady_clock::now() + SPIN_TIME;
     for (;;) {
@@ -45,11 +49,21 @@ template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
             break;
         std::this_thread::yield();
     }
+    if (asleep != nullptr) {
+        asleep->store(1, std::memory_order_seq_cst);
+        if (const T now = value.load(std::memory_order_seq_cst); now != old) {
+            asleep->store(0, std::memory_order_relaxed);
+            return now;
+        }
+    }
     for (;;) {
         value.wait(old, std::memory_order_acquire);
         const T now = value.load(std::memory_order_acquire);
-        if (now != old)
+        if (now != old) {
+            if (asleep != nullptr)
+                asleep->store(0, std::memory_order_relaxed);
             return now;
+        }
     }
 }
 
@@ -61,6 +75,11 @@ template <class T> T WaitWhileEqual(const std::atomic<T>& value, T old)
 // Hands the next job to helpers 1 .. participants - 1 only, each through its own word, so that the
 // others sleep on; the store publishes the job, the count of busy helpers and the barrier's count.
 // Each word counts its helper's jobs from 1, skipping STOP_WORD, which tells the helper to stop.
+// All the words first, so that the helpers still spinning start at once; then a wake-up (a system call)
+// for each helper that went to sleep, and only for those: the library keeps its count of sleepers per
+// hash of the address, which is the same for all the words (a cache line apart), so after one helper
+// slept every word's notify was a system call, and the fifteenth helper started 0.08 ms into a 2.5 ms
+// frame.
 constexpr std::uint32_t STOP_WORD = 0xFFFFFFFFu;
 
 void PostJob(WorkerPool& pool, int participants, bool stop)
@@ -74,8 +93,10 @@ void PostJob(WorkerPool& pool, int participants, bool stop)
                 next = 1;
         }
         word.store(next, std::memory_order_seq_cst);
-        word.notify_all();
     }
+    for (int p = 1; p < participants; ++p)
+        if (pool.wakeWords[p].asleep.load(std::memory_order_seq_cst) != 0)
+            pool.wakeWords[p].value.notify_all();
 }
 
 void* HelperMain(void* wakeWord)
@@ -85,7 +106,7 @@ void* HelperMain(void* wakeWord)
     const int participant = own.participant;
     std::uint32_t seen = 0;
     for (;;) {
-        seen = WaitWhileEqual(pool.wakeWords[participant].value, seen);
+        seen = WaitWhileEqual(pool.wakeWords[participant].value, seen, &pool.wakeWords[participant].asleep);
         if (seen == STOP_WORD)
             return nullptr;
         pool.job(pool.context, participant);

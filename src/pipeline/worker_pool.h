@@ -30,7 +30,8 @@ struct WorkerPool {
     // job goes only to the helpers it takes; the others go on sleeping.
     struct alignas(64) WakeWord {
         std::atomic<std::uint32_t> value{0};
-        WorkerPool* pool = nullptr; // what its helper serves, set before the helper starts
+        std::atomic<std::uint32_t> asleep{0}; // 1 while the helper may sleep on value
+        WorkerPool* pool = nullptr;           // what its helper serves, set before the helper starts
         int participant = 0;
     };
     std::unique_ptr<WakeWord[]> wakeWords;
