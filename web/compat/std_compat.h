@@ -44,14 +44,14 @@ requires(is_unbounded_array_v<T>) unique_ptr<T> make_unique_for_overwrite(size_t
 // With a precision: what printf gives for the same format, which the standard defines it as.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision)
 {
-    const char* spec = fmt == chars_format::fixed        ? "%.*f"
-                       : fmt == chars_format::scientific ? "%.*e"
-                                                         : "%.*g";
-    const int n = std::snprintf(nullptr, 0, spec, precision, value);
+    const char* pattern = fmt == chars_format::fixed        ? "%.*f"
+                          : fmt == chars_format::scientific ? "%.*e"
+                                                            : "%.*g";
+    const int n = std::snprintf(nullptr, 0, pattern, precision, value);
     if (n < 0 || n > last - first)
         return {last, errc::value_too_large};
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec, precision, value);
+    std::snprintf(text.data(), text.size(), pattern, precision, value);
     std::memcpy(first, text.data(), static_cast<std::size_t>(n));
     return {first + n, errc{}};
 }
