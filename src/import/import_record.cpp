@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "model/little_endian.h"
+
 namespace quorvex {
 
 namespace {
@@ -15,16 +17,8 @@ constexpr std::uint32_t MAX_FORMAT_BYTES = 256;
 struct Writer {
     std::vector<std::uint8_t>& out;
     void U8(std::uint8_t v) { out.push_back(v); }
-    void U16(std::uint16_t v)
-    {
-        U8(static_cast<std::uint8_t>(v));
-        U8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void U32(std::uint32_t v)
-    {
-        U16(static_cast<std::uint16_t>(v));
-        U16(static_cast<std::uint16_t>(v >> 16));
-    }
+    void U16(std::uint16_t v) { PutU16(out, v); }
+    void U32(std::uint32_t v) { PutU32(out, v); }
     void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
     void Text(const std::string& text, std::size_t length)
     {
@@ -39,14 +33,13 @@ struct Reader {
     std::uint8_t U8() { return *at++; }
     std::uint16_t U16()
     {
-        const std::uint16_t v = static_cast<std::uint16_t>(at[0] | at[1] << 8);
         at += 2;
-        return v;
+        return LoadU16(at - 2);
     }
     std::uint32_t U32()
     {
-        const std::uint32_t low = U16();
-        return low | std::uint32_t{U16()} << 16;
+        at += 4;
+        return LoadU32(at - 4);
     }
     float F32() { return std::bit_cast<float>(U32()); }
     std::string Text(std::uint32_t length)

@@ -1,6 +1,7 @@
 // Telling the two model file formats apart, and the result both readers return.
 #include "model/model_file.h"
 
+#include "model/little_endian.h"
 #include "model/read_3ds.h"
 #include "model/read_asc.h"
 #include "model/read_notes.h"
@@ -9,7 +10,7 @@ namespace quorvex {
 
 ModelFileKind ModelFileKindOf(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() >= 2 && (bytes[0] | bytes[1] << 8) == CHUNK_MAIN)
+    if (bytes.size() >= 2 && LoadU16(bytes.data()) == CHUNK_MAIN)
         return FileKind3ds;
     return FileKindAsc;
 }

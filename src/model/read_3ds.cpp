@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/little_endian.h"
 #include "model/read_notes.h"
 
 namespace quorvex {
@@ -25,7 +26,7 @@ bool ReadU16(Cursor& c, std::uint16_t& value)
 {
     if (c.end - c.at < 2)
         return false;
-    value = static_cast<std::uint16_t>(c.at[0] | c.at[1] << 8);
+    value = LoadU16(c.at);
     c.at += 2;
     return true;
 }
@@ -34,8 +35,7 @@ bool ReadU32(Cursor& c, std::uint32_t& value)
 {
     if (c.end - c.at < 4)
         return false;
-    value = std::uint32_t{c.at[0]} | std::uint32_t{c.at[1]} << 8 | std::uint32_t{c.at[2]} << 16 |
-            std::uint32_t{c.at[3]} << 24;
+    value = LoadU32(c.at);
     c.at += 4;
     return true;
 }
@@ -194,9 +194,7 @@ std::uint32_t CopyVertices(Cursor& list, std::uint16_t count, Float3* vertices)
     assert(list.end - list.at >= 12 * std::ptrdiff_t{count});
     std::uint32_t nonFinite = 0;
     const auto coordinate = [&list, &nonFinite]() {
-        const std::uint8_t* b = list.at;
-        const std::uint32_t bits = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
-                                   std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+        const std::uint32_t bits = LoadU32(list.at);
         list.at += 4;
         const bool finite = (bits & 0x7F800000u) != 0x7F800000u;
         nonFinite += !finite;

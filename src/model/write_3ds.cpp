@@ -7,22 +7,11 @@
 #include <numeric>
 #include <span>
 
+#include "model/little_endian.h"
 #include "model/read_3ds.h"
 
 namespace quorvex {
 namespace {
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 
 void PutChunkHeader(std::vector<std::uint8_t>& out, std::uint16_t id, std::uint32_t length)
 {
