@@ -65,6 +65,8 @@ void DrawCover(const CaptionImage& image, int left, int top, ClientArea& shown)
         for (int x = 0; x < image.width && left + x < CLIENT_WIDTH; ++x) {
             const std::uint32_t cover =
                 (image.pixels[static_cast<std::size_t>(y) * image.width + x] >> 8) & 0xFFu;
+            if (cover == 0)
+                continue; // most of a line is bare, and Lighten leaves a bare pixel as it is
             std::uint32_t& p = shown.pixels[static_cast<std::size_t>(top + y) * CLIENT_WIDTH + left + x];
             p = Lighten(p, cover);
         }
