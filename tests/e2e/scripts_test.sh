@@ -26,8 +26,8 @@ for word in "$@"; do
     previous=$word
 done
 STANDIN
-# dpkg-query: every package is installed, so nothing is installed for real.
-printf '#!/bin/sh\nprintf "install ok installed"\n' >"$TMP/bin/dpkg-query"
+# dpkg-query: every package is installed, so nothing is installed for real; it logs what is asked.
+printf '#!/bin/sh\necho "dpkg-query $*" >>"$CALLS"\nprintf "install ok installed"\n' >"$TMP/bin/dpkg-query"
 for tool in update-mime-database update-desktop-database gtk-update-icon-cache; do
     printf '#!/bin/sh\necho "%s $*" >>"$CALLS"\n' "$tool" >"$TMP/bin/$tool"
     chmod +x "$TMP/bin/$tool"
@@ -40,6 +40,7 @@ builds=$(grep -c -- '--build' "$CALLS")
 [ "$builds" -eq 1 ] || fail "scripts/run asked for $builds builds, expected 1: $(cat "$CALLS")"
 grep -- '--build' "$CALLS" | grep -q -- '--target quorvex$' ||
     fail "scripts/run builds more than the program: $(grep -- '--build' "$CALLS")"
+grep -q ' desktop-file-utils$' "$CALLS" && fail "scripts/run asks for the desktop cache tools"
 
 # scripts/install: the default prefix is in the home folder; a prefix given is used as it is.
 for prefix in "" "$TMP/elsewhere"; do
@@ -55,6 +56,10 @@ for prefix in "" "$TMP/elsewhere"; do
         "update-desktop-database -q $expected/share/applications" \
         "gtk-update-icon-cache -q -t -f $expected/share/icons/hicolor"; do
         grep -qxF "$refresh" "$CALLS" || fail "scripts/install did not run: $refresh"
+    done
+    # The tools it refreshes the caches with are installed by the project, not left to chance.
+    for tool in desktop-file-utils shared-mime-info gtk-update-icon-cache; do
+        grep -q " $tool\$" "$CALLS" || fail "scripts/install does not install $tool"
     done
 done
 PATH="$TMP/bin:$PATH" "$ROOT/scripts/install" --help >/dev/null 2>&1
