@@ -12,17 +12,9 @@
 namespace quorvex {
 namespace {
 
-void Thumbnail(benchmark::State& state, const std::string& model, int size)
+// path: a model file, or empty for the emblem padded square, as the icons are made.
+void Thumbnail(benchmark::State& state, const std::string& path, int size)
 {
-#ifdef QUORVEX_MODELS_DIR
-    const std::string path = model.empty() ? "" : std::string(QUORVEX_MODELS_DIR) + "/" + model;
-#else
-    if (!model.empty()) {
-        state.SkipWithError("the shared models are not there");
-        return;
-    }
-    const std::string path;
-#endif
     ThumbnailSettings settings;
     settings.size = size;
     settings.square = path.empty();
@@ -50,13 +42,19 @@ void Thumbnail(benchmark::State& state, const std::string& model, int size)
 
 BENCHMARK_CAPTURE(Thumbnail, Emblem48, std::string(), 48)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnail, Emblem256, std::string(), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, Cube01Asc, std::string("asc/cube01.asc"), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, Hubble, std::string("3ds/hubble.3ds"), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, Bunny, std::string("3ds/bunny-res1.3ds"), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, Heart, std::string("3ds/heart.3ds"), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, CarBody, std::string("3ds/car-body.3ds"), 256)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnail, CarBody1024, std::string("3ds/car-body.3ds"), 1024)
+
+#ifdef QUORVEX_MODELS_DIR
+// The shared models, registered only when their folder is there.
+#define SHARED_MODEL(name) std::string(QUORVEX_MODELS_DIR "/" name)
+BENCHMARK_CAPTURE(Thumbnail, Cube01Asc, SHARED_MODEL("asc/cube01.asc"), 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnail, Hubble, SHARED_MODEL("3ds/hubble.3ds"), 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnail, Bunny, SHARED_MODEL("3ds/bunny-res1.3ds"), 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnail, Heart, SHARED_MODEL("3ds/heart.3ds"), 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnail, CarBody, SHARED_MODEL("3ds/car-body.3ds"), 256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnail, CarBody1024, SHARED_MODEL("3ds/car-body.3ds"), 1024)
     ->Unit(benchmark::kMillisecond);
+#undef SHARED_MODEL
+#endif
 
 } // namespace
 } // namespace quorvex

@@ -35,7 +35,9 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
         return result;
     ImportedMesh mesh;
     bool imported = false;
-    if (ReaderFor(path, bytes.Span()) == ModelReader::Importer) {
+    const bool offered = ReaderFor(path, bytes.Span()) == ModelReader::Importer;
+    const bool helperMissing = offered && import.helperPath.empty();
+    if (offered && !helperMissing) {
         ImportResult run = RunImportHelper(import, path);
         if (!run.ok)
             return {false, run.reason};
@@ -51,6 +53,7 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
         if (result = ReadWholeFile(path, MAX_MODEL_FILE_BYTES, bytes); !result.ok)
             return result;
         KeepModelFile(path, std::move(bytes), file);
+        file.helperMissing = helperMissing;
         return result;
     }
     // The mesh is kept instead of the bytes: nothing parses them again.
@@ -59,6 +62,7 @@ FileReadResult ReadModelFile(const std::string& path, const ImportSettings& impo
     file.mesh = std::move(mesh);
     file.path = path;
     file.loaded = true;
+    file.helperMissing = false;
     return result;
 }
 
@@ -69,6 +73,7 @@ void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& fi
     file.mesh = ImportedMesh{};
     file.path = name;
     file.loaded = true;
+    file.helperMissing = false;
 }
 
 ModelReadResult ReadLoadedModel(const ModelFileBuffer& file, ModelStore& model)
@@ -94,9 +99,10 @@ FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std
     ModelReadResult read = ReadLoadedModel(file, model);
     std::string reason = MeshlessReason(model.vertexCount, model.faceCount, read.message);
     if (!reason.empty()) {
-        // Nothing of it is shown: a scene waiting for a file stays empty.
+        // Nothing of it is shown: a scene waiting for a file stays empty. A file of another format is
+        // no ASC text; what would have read it is what the user has to mend.
         ResizeModel(model, 0, 0);
-        return {false, std::move(reason)};
+        return {false, file.helperMissing ? MissingHelperReason() : std::move(reason)};
     }
     note = std::move(read.message);
     return {true, {}};

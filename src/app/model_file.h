@@ -24,6 +24,9 @@ struct ModelFileBuffer {
     ModelFileKind kind = FileKindAsc;
     ImportedMesh mesh;   // FileKindImported: the merged mesh, kept in place of the bytes
     bool loaded = false; // false: no file was chosen, the loaded-model scene is empty
+    // Read as ASC text only because no import helper was found for a file it was to be offered: when
+    // that finds no mesh, the missing helper is the reason given.
+    bool helperMissing = false;
 };
 
 // Keeps bytes of a 3DS or ASC file as the model file named name, its kind told from the first word.
@@ -32,7 +35,8 @@ void KeepModelFile(const std::string& name, FileBytes bytes, ModelFileBuffer& fi
 // Which reader a file goes to. The first word 0x4D4D means 3DS and a name ending in .asc (in any case)
 // means ASC, whatever else the file holds; so does a name ending in .3ds, since both are our own
 // formats. Every other file is offered to the importer: when it takes the file (by its extension or its
-// content) the import decides, otherwise the ASC reader reads it, as every such file was read before.
+// content) the import decides, otherwise the ASC reader reads it, as every such file was read before;
+// so it does when no helper was found.
 enum class ModelReader : std::uint8_t {
     Own,      // 3DS or ASC, by ModelFileKindOf and the name
     Importer, // the import helper is asked first
@@ -41,7 +45,8 @@ ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> byt
 
 // Reads the whole file (ReadWholeFile, up to MAX_MODEL_FILE_BYTES) and tells its kind, running the
 // import helper for a file ReaderFor gives it; an import that fails fails here with its reason. On
-// failure the buffer is left as it was and reason says why.
+// failure the buffer is left as it was and reason says why. Without a helper (an empty helperPath) the
+// file is kept for the ASC reader, marked helperMissing.
 FileReadResult ReadModelFile(const std::string& path, const ImportSettings& import, ModelFileBuffer& file);
 
 // The file's mesh into model: its bytes parsed by its reader, or its imported mesh.
@@ -62,9 +67,9 @@ std::string MeshlessReason(std::uint32_t vertexCount, std::uint32_t faceCount,
                            const std::string& readerMessage);
 
 // Parses the file's bytes into model with the reader of its kind, or fills it with the imported mesh
-// (ReadLoadedModel). Not ok (with MeshlessReason, and model
-// left with no vertex and no face) when they hold no mesh; otherwise note is the reader's message: what a
-// damaged file lost (empty when it read cleanly).
+// (ReadLoadedModel). Not ok (with MeshlessReason, or MissingHelperReason for a file marked helperMissing;
+// model left with no vertex and no face) when they hold no mesh; otherwise note is the reader's message: what
+// a damaged file lost (empty when it read cleanly).
 FileReadResult ReadModelMesh(const ModelFileBuffer& file, ModelStore& model, std::string& note);
 
 } // namespace quorvex

@@ -225,8 +225,7 @@ ImportResult Run(const ImportSettings& settings, const std::vector<std::string>&
 {
     ImportResult result;
     if (settings.helperPath.empty()) {
-        result.reason =
-            std::string("the importer ") + IMPORT_HELPER_NAME + " is not installed beside the program";
+        result.reason = MissingHelperReason();
         return result;
     }
     const auto start = Clock::now();
@@ -288,6 +287,11 @@ std::vector<std::string> LimitArguments(const ImportSettings& settings)
 }
 
 } // namespace
+
+std::string MissingHelperReason()
+{
+    return std::string("the importer ") + IMPORT_HELPER_NAME + " is not installed beside the program";
+}
 
 // Huge pages for the helper's heap: the importer fills tens of megabytes of fresh memory once, and at
 // 4 KiB a page the faults cost more than the import itself. A setting of the user's own is kept.

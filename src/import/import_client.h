@@ -24,6 +24,10 @@ struct ImportSettings {
 // installed layout); empty when neither is an executable file.
 std::string FindImportHelper();
 
+// Why nothing was imported when no helper was found: "the importer quorvex-import is not installed
+// beside the program".
+std::string MissingHelperReason();
+
 struct ImportResult {
     bool ok = false;    // the helper ended normally and its record is whole and consistent
     std::string reason; // when not ok, one line: "the importer stopped on signal 11"

@@ -48,7 +48,9 @@ TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
         "Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\n"
         "Vertex 2: X:0 Y:1 Z:0\nFace list:\nFace 0: A:0 B:1 C:2\n";
     const ImportSettings helper = RealHelper();
-    const ImportSettings noHelper; // a file the importer would be asked about fails with "not installed"
+    // Without a helper every file is read as ASC text, as before there was one; one that holds no mesh
+    // then fails with "not installed", the thing to mend.
+    const ImportSettings noHelper;
     struct Case {
         const char* name;
         std::string contents;
@@ -61,6 +63,8 @@ TEST(ModelReader, ReadsOtherFormatsThroughTheImporterAndTheRestAsBefore)
          "obj (Wavefront Object)"},
         {"model.txt", asc, helper, true, false, "asc"},
         {"model.ASC", asc, noHelper, true, false, "asc"},
+        {"model.txt", asc, noHelper, true, false, "asc"},
+        {"model", asc, noHelper, true, false, "asc"},
         {"points.obj", test::POINTS_OBJ, helper, false, false, "the file holds only points (3), no faces"},
         {"model.obj", test::QUAD_OBJ, noHelper, false, false,
          "the importer quorvex-import is not installed beside the program"},

@@ -29,8 +29,7 @@ expected=(bin/quorvex share/applications/quorvex.desktop share/thumbnailers/quor
 for size in 48 64 96 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/quorvex.png")
 done
-[ -e "$BUILD/quorvex-import" ] && expected+=(libexec/quorvex/quorvex-import)
-expected+=(lib/quorvex/quorvex-encoders.so)
+expected+=(libexec/quorvex/quorvex-import lib/quorvex/quorvex-encoders.so)
 for file in "${expected[@]}"; do
     [ -s "$P/$file" ] || fail "not installed: $file"
     grep -qxF "$P/$file" "$BUILD/install_manifest.txt" || fail "not in the install manifest: $file"
@@ -92,12 +91,12 @@ CASES
 # the installed program on the PATH (and its importer where it was installed), makes its picture.
 models=("$ROOT/examples/emblem.3ds" "$TMP/files/model.asc")
 assimp=/usr/share/assimp/models
-if [ -e "$BUILD/quorvex-import" ] && [ -d "$assimp" ]; then
+if [ -d "$assimp" ]; then
     models+=("$assimp/OBJ/WusonOBJ.obj" "$assimp/STL/Spider_binary.stl" "$assimp/PLY/Wuson.ply"
         "$assimp/glTF2/BoxTextured-glTF/BoxTextured.gltf" "$assimp/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"
         "$assimp/FBX/box.fbx" "$assimp/Collada/duck.dae" "$assimp/3MF/box.3mf" "$assimp/LWO/LWO2/hierarchy.lwo")
 else
-    echo "note: without the importer or assimp's test models, only the 3DS and ASC files are thumbnailed"
+    echo "note: without assimp's test models, only the 3DS and ASC files are thumbnailed"
 fi
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
 for model in "${models[@]}"; do

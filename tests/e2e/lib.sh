@@ -9,13 +9,14 @@ APP_PID=""
 APP_RC=""
 FAILURES=0
 
-# Skips the whole script (exit 0) when a tool it needs is not installed.
+# Skips the whole script when a tool it needs is not installed: exit 77, which the test's
+# SKIP_RETURN_CODE makes ctest report as skipped rather than passed.
 require_tools() {
     local tool
     for tool in "$@"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "skipped: $tool is not installed (scripts/install-deps --test installs it)"
-            exit 0
+            exit 77
         fi
     done
 }

@@ -41,20 +41,25 @@ TEST(ImportProgram, ShowsAndDescribesAnImportedFileAndRefusesOneWithoutFaces)
 }
 
 // Run from a copy of the program in another folder: the helper beside it, else in the installed
-// layout's ../libexec/quorvex, else a read error that says it is missing.
+// layout's ../libexec/quorvex, else a read error that says it is missing; without it, ASC text under
+// any name is read as before.
 TEST(ImportProgram, FindsTheHelperBesideItselfOrWhereItIsInstalled)
 {
     const TempFolder folder;
     const std::string quad = folder.Write("quad.obj", test::QUAD_OBJ);
+    const std::string asc =
+        folder.Write("triangle", "Vertices: 3 Faces: 1\nVertex list:\nVertex 0: X:0 Y:0 Z:0\n"
+                                 "Vertex 1: X:1 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n"
+                                 "Face list:\nFace 0: A:0 B:1 C:2\n");
     const auto bin = folder.path / "bin";
     const auto libexec = folder.path / "libexec" / "quorvex";
     std::filesystem::create_directories(bin);
     std::filesystem::create_directories(libexec);
     std::filesystem::copy_file(QUORVEX_BINARY, bin / "quorvex");
     const std::string program = (bin / "quorvex").string();
-    const auto run = [&] {
+    const auto run = [&](const std::string& model) {
         std::string command = "'";
-        command.append(program).append("' --info '").append(quad).append("' 2>&1");
+        command.append(program).append("' --info '").append(model).append("' 2>&1");
         Outcome outcome;
         FILE* pipe = popen(command.c_str(), "r");
         char chunk[4096];
@@ -64,13 +69,16 @@ TEST(ImportProgram, FindsTheHelperBesideItselfOrWhereItIsInstalled)
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return outcome;
     };
-    const Outcome none = run();
+    const Outcome none = run(quad);
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.output.find("(the importer quorvex-import is not installed beside the program)"),
               std::string::npos)
         << none.output;
+    const Outcome text = run(asc);
+    EXPECT_EQ(text.exitCode, 0) << text.output;
+    EXPECT_NE(text.output.find("kind: asc\nvertices: 3\nfaces: 1\n"), std::string::npos) << text.output;
     std::filesystem::copy_file(QUORVEX_IMPORT_BINARY, libexec / "quorvex-import");
-    const Outcome installed = run();
+    const Outcome installed = run(quad);
     EXPECT_EQ(installed.exitCode, 0) << installed.output;
     EXPECT_NE(installed.output.find("faces: 2\n"), std::string::npos) << installed.output;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -29,9 +30,16 @@ TEST(FrameQueue, EveryFrameArrivesInOrderAndThePusherWaitsWhenEightAreQueued)
     int taken = 0;
     int mostAhead = 0;
     while (const std::uint32_t* frame = TakeFrame(queue)) {
-        // A slow encoder: the pusher gets as far ahead as it may.
-        if (taken % 10 == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A slow encoder: now and then the pusher is let as far ahead as it may get, the frame taken
+        // still holding its slot. The wait is bounded so that a ring that stops short fails below.
+        if (taken % 10 == 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (pushed.load() < std::min(taken + FRAME_QUEUE_CAPACITY, FRAMES) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The pusher, blocked now, must stay blocked: one more frame would overwrite the one held.
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         const int ahead = pushed.load() - taken;
         EXPECT_LE(ahead, FRAME_QUEUE_CAPACITY) << "frame " << taken;
         mostAhead = std::max(mostAhead, ahead);

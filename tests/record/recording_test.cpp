@@ -286,11 +286,14 @@ TEST(Recording, KilledRecordingLeavesNoTornFile)
         };
         while (!underWay() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Seen before the kill, while the process still holds its files; asserted once it is reaped.
+        const bool started = underWay();
         if (!sequence)
             std::this_thread::sleep_for(std::chrono::milliseconds(300)); // frames into the video
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(started) << "the recording never got under way, so the kill tested nothing";
         EXPECT_TRUE(WIFSIGNALED(status)) << "the recording ended before it was killed";
         EXPECT_EQ(FileText(earlier), "earlier");
         for (const std::string& entry : NamesIn(folder)) {
