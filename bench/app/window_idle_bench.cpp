@@ -1,6 +1,7 @@
 // The processor time a window run takes over a few seconds under a virtual X server: standing still
-// (the automatic rotation off, so the loop waits for input), turning at the described pause, and turning
-// paced. Built only where Xvfb is installed; the time column is CPU seconds over IDLE_SECONDS.
+// (the automatic rotation off, so the loop waits for input), standing still while the pointer moves over
+// it (with xdotool), turning at the described pause, and turning paced. Built only where Xvfb is
+// installed; the time column is CPU seconds over IDLE_SECONDS.
 #ifdef QUORVEX_XVFB
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,10 @@ namespace {
 
 constexpr double SETTLE_SECONDS = 1.5; // start-up and the first passes, not measured
 constexpr double IDLE_SECONDS = 3.0;
+// The moving pointer: a move every few milliseconds, between two points of the client area, for longer
+// than the measured span (it is ended after it).
+constexpr const char* MOVE_PAUSE_SECONDS = "0.005";
+constexpr int POINTER_MOVES = 1000;
 
 pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string>& extraEnvironment,
             int outFd)
@@ -108,11 +113,32 @@ double CpuSeconds(pid_t pid)
     return seconds;
 }
 
-void WindowCpu(benchmark::State& state, const char* script, std::vector<std::string> options)
+// One xdotool run that moves the pointer to and fro over the window, which sits at the screen's corner
+// (there is no window manager): a chain of moves and pauses.
+std::vector<std::string> PointerMover()
+{
+#ifdef QUORVEX_XDOTOOL
+    std::vector<std::string> words = {QUORVEX_XDOTOOL};
+    for (int move = 0; move < POINTER_MOVES; ++move)
+        words.insert(words.end(), {"mousemove", move % 2 == 0 ? "300" : "340", move % 2 == 0 ? "300" : "320",
+                                   "sleep", MOVE_PAUSE_SECONDS});
+    return words;
+#else
+    return {};
+#endif
+}
+
+void WindowCpu(benchmark::State& state, const char* script, std::vector<std::string> options,
+               bool movePointer = false)
 {
     VirtualDisplay& display = Display();
     if (display.name.empty()) {
         state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    const std::vector<std::string> mover = movePointer ? PointerMover() : std::vector<std::string>{};
+    if (movePointer && mover.empty()) {
+        state.SkipWithError("xdotool is not installed");
         return;
     }
     char scriptPath[] = "/tmp/quorvex-idle-XXXXXX";
@@ -135,13 +161,22 @@ void WindowCpu(benchmark::State& state, const char* script, std::vector<std::str
             break;
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(SETTLE_SECONDS));
+        const pid_t moving = mover.empty() ? -1 : Spawn(mover, {"DISPLAY=" + display.name}, quiet);
         const double before = CpuSeconds(app);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(IDLE_SECONDS));
         const double used = CpuSeconds(app) - before;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (moving > 0) {
+            kill(moving, SIGTERM);
+            waitpid(moving, nullptr, 0);
+        }
         kill(app, SIGTERM); // the window's close: the program ends with 0
         waitpid(app, nullptr, 0);
+        if (!mover.empty() && moving < 0) {
+            state.SkipWithError("cannot start xdotool");
+            break;
+        }
         state.SetIterationTime(used);
         share = used / wall;
     }
@@ -155,6 +190,12 @@ void WindowCpu(benchmark::State& state, const char* script, std::vector<std::str
 // F11 turns the rotation off, and the loop waits for input; the start hint's end, five seconds in, comes
 // after the measured span.
 BENCHMARK_CAPTURE(WindowCpu, StillWindow, "key F11\n", {})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The same while the pointer moves over the window without a button: each move changes nothing, so it
+// should cost about what standing still costs.
+BENCHMARK_CAPTURE(WindowCpu, StillWindowUnderAMovingPointer, "key F11\n", {}, true)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -3,12 +3,12 @@
 #include "app/key_overlay.h"
 #include "app/parse_number.h"
 #include "app/pass_pacing.h"
+#include "model/file_extension.h"
 #include "pipeline/worker_pool.h"
 
 #include <array>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
 namespace quorvex {
 
@@ -133,17 +133,9 @@ std::optional<CommandLineResult> CheckThumbnailOptions(const CommandLine& option
 
 std::optional<ImageFormat> ImageFormatOf(std::string_view path)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-        return std::nullopt;
-    const std::string_view extension = path.substr(dot + 1);
-    const auto is = [extension](const char* name) {
-        return extension.size() == std::char_traits<char>::length(name) &&
-               strncasecmp(extension.data(), name, extension.size()) == 0;
-    };
-    if (is("png"))
+    if (HasExtensionNoCase(path, "png"))
         return ImageFormat::Png;
-    if (is("jpg") || is("jpeg"))
+    if (HasExtensionNoCase(path, "jpg") || HasExtensionNoCase(path, "jpeg"))
         return ImageFormat::Jpeg;
     return std::nullopt;
 }

@@ -1,26 +1,26 @@
 // Reading the model file whole, or through the import helper.
 #include "app/model_file.h"
 
-#include <strings.h>
-
-#include <filesystem>
+#include "model/file_extension.h"
 
 namespace quorvex {
 
 namespace {
 
-bool NameEndsWith(const std::string& path, const char* extension)
+// A name of the extension alone (".asc") is a hidden file with none; a folder's extension does not count.
+bool NameHasExtension(std::string_view path, std::string_view extension)
 {
-    const std::string name = std::filesystem::path(path).filename().string();
-    const std::size_t length = std::char_traits<char>::length(extension);
-    return name.size() > length && strncasecmp(name.data() + name.size() - length, extension, length) == 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.size() > extension.size() + 1 && HasExtensionNoCase(name, extension);
 }
 
 } // namespace
 
 ModelReader ReaderFor(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    if (ModelFileKindOf(bytes) == FileKind3ds || NameEndsWith(path, ".asc") || NameEndsWith(path, ".3ds"))
+    if (ModelFileKindOf(bytes) == FileKind3ds || NameHasExtension(path, "asc") ||
+        NameHasExtension(path, "3ds"))
         return ModelReader::Own;
     return ModelReader::Importer;
 }

@@ -30,7 +30,7 @@ struct PacingClock {
 enum class PassWaitKind : std::uint8_t {
     Pause,    // the described 2 ms
     Until,    // until the next paced pass is due
-    ForEvent, // until a message waits (or until, when given)
+    ForEvent, // until a message waits (or until, when given); no drag is on, so moves do not count
 };
 
 struct PassWait {

@@ -1,6 +1,8 @@
 // Up axes: their names, the automatic choice and the turn of the mesh.
 #include "model/up_axis.h"
 
+#include "model/file_extension.h"
+
 #include <array>
 #include <strings.h>
 
@@ -20,12 +22,6 @@ constexpr std::array<AxisName, 5> AXIS_NAMES = {{
     {UpAxis::MinusZ, "-z"},
     {UpAxis::Auto, "auto"},
 }};
-
-bool EndsWithNoCase(std::string_view text, std::string_view ending)
-{
-    return text.size() >= ending.size() &&
-           strncasecmp(text.data() + text.size() - ending.size(), ending.data(), ending.size()) == 0;
-}
 
 } // namespace
 
@@ -66,8 +62,8 @@ UpAxis AutoUpAxis(ModelFileKind kind, std::string_view path)
     if (kind == FileKind3ds || kind == FileKindAsc)
         return UpAxis::PlusZ;
     // 3D printing and CAD exchange formats are z-up like the two of our own.
-    for (const std::string_view ending : {".3ds", ".asc", ".stl", ".3mf", ".dxf"})
-        if (EndsWithNoCase(path, ending))
+    for (const std::string_view extension : {"3ds", "asc", "stl", "3mf", "dxf"})
+        if (HasExtensionNoCase(path, extension))
             return UpAxis::PlusZ;
     // The importer's other formats are y-up by their definitions or their tools' habit (glTF, OBJ,
     // FBX, Collada as the importer converts it, PLY scans, ...): as stored they would stand on their heads.

@@ -214,7 +214,7 @@ struct SdlQueue {
 // outgrow the screen, and reports the whole screen as usable when no window manager says otherwise.
 int FittingScale(int areaWidth, int areaHeight, int width, int height)
 {
-    return std::max(1, std::min(areaWidth / width, areaHeight / height));
+    return PlaceClientArea(areaWidth, areaHeight, width, height).scale;
 }
 
 } // namespace
@@ -342,10 +342,13 @@ bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::stead
                 continue;
             }
             const InputRecord record = SdlQueue::ToRecord(event, window.placement);
-            // Input that gives no message is dropped as the poll would drop it; anything else (a kind
-            // of event this layer does not know, or a drop, which the poll takes whole) is left to the poll.
+            // Input that gives no message is dropped as the poll would drop it, and so is a pointer move:
+            // the loop waits only while no drag is on, when a move changes nothing, so it must not cost
+            // a frame. Anything else (a kind of event this layer does not know, or a drop, which the
+            // poll takes whole) is left to the poll.
             if (record.kind == InputKind::Other || record.kind == InputKind::DropBegin ||
-                record.kind == InputKind::DropFile || TranslateInput(record, window.width, window.height))
+                record.kind == InputKind::DropFile ||
+                (record.kind != InputKind::Motion && TranslateInput(record, window.width, window.height)))
                 return true;
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
             FreeEventText(event);

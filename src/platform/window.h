@@ -40,8 +40,9 @@ void ShowClientArea(PlatformWindow& window, const std::uint32_t* pixels);
 std::optional<WindowEvent> PollWindowEvent(PlatformWindow& window);
 
 // Waits, using no processor time, until a message waits or the time has passed (none: until a message
-// comes). Events that give no message are discarded on the way; when the window was uncovered or
-// resized the last client area is shown again. True when a message waits.
+// comes). Events that give no message are discarded on the way, and so are pointer moves: the loop
+// waits only while no drag is on, when a move changes nothing. When the window was uncovered or resized
+// the last client area is shown again. True when a message waits.
 bool WaitForWindowEvent(PlatformWindow& window, std::optional<std::chrono::steady_clock::time_point> until);
 
 // Replaces the window's title (UTF-8).

@@ -1,20 +1,10 @@
 // Splitting a recording's name at its number field.
 #include "record/record_name.h"
 
-#include <strings.h>
+#include "model/file_extension.h"
 
 namespace quorvex {
 namespace {
-
-bool HasExtension(std::string_view path, const char* extension)
-{
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-        return false;
-    const std::string_view found = path.substr(dot + 1);
-    return found.size() == std::char_traits<char>::length(extension) &&
-           strncasecmp(found.data(), extension, found.size()) == 0;
-}
 
 bool IsDigit(char c)
 {
@@ -26,11 +16,11 @@ bool IsDigit(char c)
 bool ParseRecordName(std::string_view path, RecordName& name, std::string& reason)
 {
     RecordName parsed;
-    if (HasExtension(path, "png"))
+    if (HasExtensionNoCase(path, "png"))
         parsed.format = RecordFormat::PngSequence;
-    else if (HasExtension(path, "webp"))
+    else if (HasExtensionNoCase(path, "webp"))
         parsed.format = RecordFormat::WebP;
-    else if (HasExtension(path, "mp4"))
+    else if (HasExtensionNoCase(path, "mp4"))
         parsed.format = RecordFormat::Mp4;
     else {
         reason = "name a PNG sequence (pass-%04d.png), a .webp or an .mp4 file";

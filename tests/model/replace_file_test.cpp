@@ -2,12 +2,10 @@
 #include "model/replace_file.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,28 +22,6 @@ std::span<const std::uint8_t> AsBytes(const std::string& text)
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// While it lives, a write past bytes fails with EFBIG (as on a full disk) instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 using ReplaceDir = ScratchDir;
 
 TEST_F(ReplaceDir, AFailedWriteSaysAnEarlierFileIsKeptOnlyWhenThereWasOne)
@@ -59,6 +35,7 @@ TEST_F(ReplaceDir, AFailedWriteSaysAnEarlierFileIsKeptOnlyWhenThereWasOne)
         ModelWriteResult r;
         {
             const FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.applied);
             r = ReplaceFile(dir / "shot.png", AsBytes(big));
         }
         EXPECT_FALSE(r.ok);
@@ -101,6 +78,7 @@ TEST_F(ReplaceDir, SeveralFilesAreReplacedAllOrNothing)
         ModelWriteResult r;
         {
             const FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.applied);
             r = ReplaceFiles(files);
         }
         EXPECT_FALSE(r.ok);
