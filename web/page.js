@@ -201,6 +201,27 @@
     sendEvent(KEY_DOWN, key, 0, 0);
   }
 
+  // The wheel's turns in whole notches, away from the user positive, as the desktop's wheel gives them.
+  // deltaY builds up until it makes a notch, the rest kept for the next event: a trackpad or a smooth
+  // wheel sends many small steps, a notched wheel one large step a notch. Counted in units of which a
+  // pixel, a line and a page are whole numbers, so that steps adding up to a notch make exactly one.
+  const NOTCH_UNITS = 300;
+  const WHEEL_UNITS = [3, 100, 300]; // by deltaMode: 100 pixels, 3 lines or a page a notch
+  const MAX_NOTCHES = 0x7fffffff; // beyond it the module's 32 bits would wrap
+  let wheelUnits = 0;
+
+  function onWheel(event) {
+    event.preventDefault();
+    const units = WHEEL_UNITS[event.deltaMode];
+    if (units === undefined || !Number.isFinite(event.deltaY)) return;
+    wheelUnits += event.deltaY * units;
+    const notches = -Math.trunc(wheelUnits / NOTCH_UNITS);
+    if (notches === 0) return;
+    // More than any zoom: what is left of such a turn is dropped.
+    wheelUnits = Math.abs(notches) > MAX_NOTCHES ? 0 : wheelUnits + notches * NOTCH_UNITS;
+    sendEvent(WHEEL, 0, 0, 0, Math.max(-MAX_NOTCHES, Math.min(MAX_NOTCHES, notches)));
+  }
+
   function clientPoint(event) {
     const box = canvas.getBoundingClientRect();
     return [Math.floor(((event.clientX - box.left) * WIDTH) / box.width),
@@ -321,11 +342,7 @@
       sendEvent(POINTER_MOVE, 0, x, y);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    // One notch a wheel event, away from the user positive, as the desktop's wheel gives them.
-    canvas.addEventListener('wheel', (event) => {
-      event.preventDefault();
-      if (event.deltaY !== 0) sendEvent(WHEEL, 0, 0, 0, event.deltaY < 0 ? 1 : -1);
-    }, { passive: false });
+    canvas.addEventListener('wheel', onWheel, { passive: false });
     window.addEventListener('dragover', (event) => {
       event.preventDefault();
       document.body.classList.add('dragging');

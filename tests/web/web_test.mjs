@@ -224,6 +224,36 @@ async function input(page, base) {
     expectSameFrame(nativeFrame({ ...mesh, frames: 12, events: ['key F11', ...events] }), await pageFrame(page));
   });
 
+  // Wheel events sent in one task, before the page's next frame: their whole notches by delta mode (0
+  // pixels, 1 lines, 2 pages), taken as one message in one pass, as the desktop's queue sums them.
+  const WHEEL_CASES = [
+    { name: 'notched steps', steps: [[-120, 0], [-120, 0], [-120, 0]], notches: 3 },
+    { name: 'small steps adding up', steps: Array(7).fill([-30, 0]), notches: 2 },
+    { name: 'lines, towards the user', steps: [[3, 1], [3, 1], [3, 1]], notches: -3 },
+    { name: 'a page', steps: [[-1, 2]], notches: 1 },
+    { name: 'beyond 32 bits, saturating', steps: [[-3e11, 0], [-3e11, 0]], notches: 2147483647 },
+  ];
+  for (const c of WHEEL_CASES) {
+    await check(`wheel events in one frame: ${c.name}`, async () => {
+      const mesh = { scene: 'tetrahedron', mode: 3, seed: 4 };
+      await startStill(page, base, { ...mesh, events: ['key H'] }); // the key list on: no start hint to end
+      const before = await passes(page);
+      await page.evaluate(`(() => {
+        const canvas = document.getElementById('client');
+        for (const [deltaY, deltaMode] of ${JSON.stringify(c.steps)})
+          canvas.dispatchEvent(new WheelEvent('wheel', { deltaY, deltaMode, clientX: 450, clientY: 300, cancelable: true }));
+      })()`);
+      await settle(page, before);
+      const taken = (await passes(page)) - before;
+      expect(taken === 1, `the wheel took ${taken} passes`);
+      const shown = await passes(page);
+      await page.press('KeyH', 72);
+      await settle(page, shown);
+      const events = ['key F11', 'key H', `wheel ${c.notches}`, 'key H'];
+      expectSameFrame(nativeFrame({ ...mesh, frames: 8, events }), await pageFrame(page));
+    });
+  }
+
   await check('keys that the browser keeps are left to it; Alt makes a system key', async () => {
     await startStill(page, base, { scene: 'emblem', mode: 2 });
     const before = await passes(page);
