@@ -280,6 +280,11 @@ EMSCRIPTEN_KEEPALIVE void quorvex_event(int kind, int virtualKey, int x, int y, 
     Page& page = ThePage();
     const WindowEvent event{static_cast<WindowEventKind>(kind), static_cast<std::uint8_t>(virtualKey),
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), notches};
+    // A still picture has no drag on, and with nothing queued no press can start one before the move
+    // is taken: the move would change nothing, and only draw the same picture again.
+    if (event.kind == WindowEventKind::PointerMove && page.events.empty() && page.begun &&
+        page.begun->wait.kind == PassWaitKind::ForEvent)
+        return;
     if (!page.events.empty() && page.events.back().kind == event.kind) {
         WindowEvent& queued = page.events.back();
         if (event.kind == WindowEventKind::PointerMove) {

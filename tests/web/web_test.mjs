@@ -224,6 +224,32 @@ async function input(page, base) {
     expectSameFrame(nativeFrame({ ...mesh, frames: 12, events: ['key F11', ...events] }), await pageFrame(page));
   });
 
+  await check('a still page draws nothing for moves with no button held, and keeps the moves behind a press', async () => {
+    const mesh = { scene: 'tetrahedron', mode: 3, seed: 5 };
+    await startStill(page, base, { ...mesh, events: ['key H'] }); // the key list on: no start hint to end
+    const before = await passes(page);
+    for (const [x, y] of [[100, 200], [450, 300], [800, 500]]) await page.mouse('mouseMoved', x, y);
+    await page.evaluate(`new Promise((done) => {
+      let frames = 3;
+      const next = () => (--frames ? requestAnimationFrame(next) : done(true));
+      requestAnimationFrame(next);
+    })`);
+    const drawn = (await passes(page)) - before;
+    expect(drawn === 0, `${drawn} passes drawn for the moves`);
+    // Sent in one task: the press is still queued when the move comes, and the move must turn the mesh.
+    await page.evaluate(`(() => {
+      const canvas = document.getElementById('client');
+      for (const [type, x, y] of [['mousedown', 400, 300], ['mousemove', 470, 260], ['mouseup', 470, 260]])
+        canvas.dispatchEvent(new MouseEvent(type, { button: 0, clientX: x, clientY: y, cancelable: true }));
+    })()`);
+    await settle(page, before);
+    const turned = await passes(page);
+    await page.press('KeyH', 72);
+    await settle(page, turned);
+    const events = ['key F11', 'key H', 'ldown 400 300', 'move 470 260', 'lup 470 260', 'key H'];
+    expectSameFrame(nativeFrame({ ...mesh, frames: 10, events }), await pageFrame(page));
+  });
+
   // Wheel events sent in one task, before the page's next frame: their whole notches by delta mode (0
   // pixels, 1 lines, 2 pages), taken as one message in one pass, as the desktop's queue sums them.
   const WHEEL_CASES = [
