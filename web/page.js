@@ -195,6 +195,13 @@
     // A key with Alt and without Ctrl is a system key on the desktop, and does nothing there either.
     if (event.altKey && !event.ctrlKey) return;
     if (event.ctrlKey || event.metaKey) return; // the browser's shortcuts
+    if (event.code === 'KeyO') {
+      // The browser opens a file picker only within the user's own gesture: O asks here, not at the
+      // module's later message step as the desktop's O does.
+      event.preventDefault();
+      if (running) picker.click();
+      return;
+    }
     const key = KEYS[event.code];
     if (key === undefined) return;
     event.preventDefault();
@@ -326,7 +333,7 @@
       row.appendChild(button);
     }
     const open = document.createElement('button');
-    open.textContent = 'Open a model ...';
+    open.textContent = 'O: open a model ...';
     open.tabIndex = -1;
     open.addEventListener('mousedown', (event) => event.preventDefault());
     open.addEventListener('click', () => picker.click());

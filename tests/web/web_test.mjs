@@ -329,20 +329,31 @@ async function modelFiles(page, base) {
   const shown = { scene: 'emblem', mode: 2, seed: 6 };
   const unchanged = nativeFrame({ ...shown, frames: 4, events: ['key F11'] });
 
-  await check('the empty model scene opens the picker, and the file chosen there is shown', async () => {
-    await startStill(page, base, shown);
-    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
-    const opened = page.nextEvent('Page.fileChooserOpened');
-    for (let i = 0; i < 4; ++i) await page.press('Digit2', 50); // F2: tetrahedron, lathe, sweep, model
-    const { backendNodeId } = await opened;
-    const before = await passes(page);
-    copyFileSync(path.join(ROOT, 'examples/emblem.3ds'), path.join(files, 'asked.3ds'));
-    await page.send('DOM.setFileInputFiles', { backendNodeId, files: [path.join(files, 'asked.3ds')] });
-    await page.waitFor('quorvexPage.message().startsWith("asked.3ds: 76 vertices")');
-    await settle(page, before);
-    await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
-    expectSameFrame(nativeFrame({ model: 'asked.3ds', mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
-  });
+  // What opens the file picker, the keys that bring it and the example file chosen there. F2 four times
+  // goes through the tetrahedron, the lathe and the sweep to the empty model scene.
+  const PICKER_CASES = [
+    { name: 'the empty model scene', keys: Array(4).fill(['Digit2', 50]), example: 'emblem.3ds', chosen: 'asked.3ds' },
+    { name: 'O', keys: [['KeyO', 79]], example: 'emblem.asc', chosen: 'opened.asc' },
+  ];
+  for (const c of PICKER_CASES) {
+    await check(`${c.name} opens the picker, and the file chosen there is shown`, async () => {
+      await startStill(page, base, shown);
+      await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+      try {
+        const opened = page.nextEvent('Page.fileChooserOpened', 10_000);
+        for (const [code, keyCode] of c.keys) await page.press(code, keyCode);
+        const { backendNodeId } = await opened;
+        const before = await passes(page);
+        copyFileSync(path.join(ROOT, 'examples', c.example), path.join(files, c.chosen));
+        await page.send('DOM.setFileInputFiles', { backendNodeId, files: [path.join(files, c.chosen)] });
+        await page.waitFor(`quorvexPage.message().startsWith(${JSON.stringify(`${c.chosen}: 76 vertices`)})`);
+        await settle(page, before);
+      } finally {
+        await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
+      }
+      expectSameFrame(nativeFrame({ model: c.chosen, mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
+    });
+  }
 
   await startStill(page, base, shown);
   for (const bad of ['notes.txt', 'empty.asc', 'chunks.3ds', 'folder.3ds', 'huge.3ds']) {
