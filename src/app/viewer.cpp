@@ -340,8 +340,9 @@ bool StillPicture(const Viewer& viewer)
     const AppState& state = viewer.state;
     const bool dragging = state.bodyRotateDrag != 0 || state.bodyMoveDrag != 0 || state.nodeDrag != 0 ||
                           state.turnDrag != 0 || state.panDrag != 0;
+    // P's request needs no look: the message step that sets it also saves the picture and clears it.
     return state.autoRotationStep == 0 && state.fadeTrails == 0 && !dragging && !viewer.quitPosted &&
-           !viewer.modelWanted && !viewer.snapshotWanted;
+           !viewer.modelWanted;
 }
 
 } // namespace quorvex

@@ -214,7 +214,7 @@ struct SdlQueue {
 // outgrow the screen, and reports the whole screen as usable when no window manager says otherwise.
 int FittingScale(int areaWidth, int areaHeight, int width, int height)
 {
-    return std::max(1, std::min(areaWidth / width, areaHeight / height));
+    return PlaceClientArea(areaWidth, areaHeight, width, height).scale;
 }
 
 } // namespace

@@ -7,20 +7,13 @@
 #include <cmath>
 #include <memory>
 
+#include "../raster/frame_check.h"
 #include "pipeline/render_frame.h"
 
 using namespace quorvex;
+using test::ClearedBuffers;
 
 namespace {
-
-// A frame of nothing but cleared cells, in the fixed-point depth modes' form.
-std::unique_ptr<FrameBuffers> ClearedFrame()
-{
-    auto buffers = std::make_unique<FrameBuffers>();
-    buffers->pixels.fill(0);
-    buffers->depth.fill(DEPTH_CLEAR_FIXED);
-    return buffers;
-}
 
 // Cells x0..x1 - 1 of rows y0..y1 - 1 drawn in colour at some depth.
 void Draw(FrameBuffers& buffers, int x0, int y0, int x1, int y1, std::uint32_t colour)
@@ -54,7 +47,7 @@ Box OpaqueBox(const ArgbImage& image)
 
 TEST(Thumbnail, CropsToTheMeshPixelsWithAMarginAndKeepsThemExactlyWhenNotShrunk)
 {
-    auto buffers = ClearedFrame();
+    auto buffers = ClearedBuffers();
     Draw(*buffers, 100, 200, 300, 250, 0x00336699); // 200 x 50
     Draw(*buffers, 120, 210, 130, 220, 0xFF000000); // black with its depth, top byte set: still the mesh's
     ArgbImage image;
@@ -75,7 +68,7 @@ TEST(Thumbnail, CropsToTheMeshPixelsWithAMarginAndKeepsThemExactlyWhenNotShrunk)
 
 TEST(Thumbnail, MeshPixelsAreThoseWithAWrittenDepthOrAColour)
 {
-    auto buffers = ClearedFrame();
+    auto buffers = ClearedBuffers();
     buffers->pixels[5] = 0x00FFFFFF; // a node: colour, no depth
     buffers->depth[6] = 200 * 256;   // a black face: depth, no colour
     buffers->pixels[7] = 0xFF000000; // a filler's top byte alone is no colour
@@ -89,7 +82,7 @@ TEST(Thumbnail, MeshPixelsAreThoseWithAWrittenDepthOrAColour)
     EXPECT_FALSE(IsMeshPixel(*buffers, ModeFlatFloatDepth, 8));
 
     ArgbImage image;
-    EXPECT_FALSE(CropAndShrink(*ClearedFrame(), ModeEnvironment, {256, false}, image));
+    EXPECT_FALSE(CropAndShrink(*ClearedBuffers(), ModeEnvironment, {256, false}, image));
 }
 
 TEST(Thumbnail, ShrinksToTheSizeWithTheAspectKeptOrPadsToASquare)
@@ -109,7 +102,7 @@ TEST(Thumbnail, ShrinksToTheSizeWithTheAspectKeptOrPadsToASquare)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto buffers = ClearedFrame();
+        auto buffers = ClearedBuffers();
         Draw(*buffers, c.x0, c.y0, c.x1, c.y1, 0x0080FF40);
         ArgbImage image;
         ASSERT_TRUE(CropAndShrink(*buffers, ModeFlat, c.settings, image));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../raster/frame_check.h"
 #include "app/view_fit.h"
 
 using namespace quorvex;
@@ -30,16 +31,10 @@ struct Expected : Session {
     }
 };
 
+// Colour and depth alike, cell for cell.
 ::testing::AssertionResult SameFrame(const Session& a, const Session& b)
 {
-    const auto& p = a.viewer->buffers.pixels;
-    const auto& q = b.viewer->buffers.pixels;
-    for (std::size_t i = 0; i < p.size(); ++i)
-        if (p[i] != q[i])
-            return ::testing::AssertionFailure()
-                   << "first difference at (" << i % FRAME_WIDTH << ", " << i / FRAME_WIDTH
-                   << "): " << std::hex << p[i] << " and " << q[i];
-    return ::testing::AssertionSuccess();
+    return test::SameFrame(a.viewer->buffers, b.viewer->buffers);
 }
 
 } // namespace

@@ -145,7 +145,7 @@ else
             import -window "$WIN" "$TMP/window.png" 2>/dev/null || continue
             convert "$TMP/window.png" -crop 900x600+0+30 +repage "$TMP/window-frame.png"
             convert "$TMP/reference.png" -crop 900x600+0+30 +repage "$TMP/reference-frame.png"
-            diff=$(compare -metric AE "$TMP/window-frame.png" "$TMP/reference-frame.png" null: 2>&1)
+            diff=$(differing "$TMP/window-frame.png" "$TMP/reference-frame.png")
             [ "$diff" = "0" ] && break
         done
         green=$(count_in_frame "$TMP/window.png" "rgb(0,255,0)" 2>/dev/null)
@@ -156,8 +156,7 @@ else
     fi
     expect_exit_zero choose "choose, then Escape"
     if [ -f "$TMP/choose.png" ]; then
-        diff=$(compare -metric AE "$TMP/choose.png" "$TMP/reference.png" null: 2>&1)
-        [ "$diff" = "0" ] || fail "choose: the screenshot at exit differs from the headless run in $diff pixels"
+        expect_same "$TMP/choose.png" "$TMP/reference.png" "choose: the screenshot at exit against the headless run"
     else
         fail "choose: --screenshot wrote no file"
     fi

@@ -15,15 +15,6 @@ CYAN='rgb(0,255,255)'
 require_tools Xvfb xdotool import convert compare
 e2e_init
 
-# Pixels in which two images differ (0 when equal).
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
-
-expect_same() { # image image what
-    local n
-    n=$(differing "$1" "$2")
-    [ "$n" = "0" ] || fail "$3: $n pixels differ"
-}
-
 # drag X1 Y1 X2 Y2: the left button pressed at one point of the window, moved to the other, let go.
 drag() {
     xdotool mousemove --window "$WIN" "$1" "$2"

@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts (sourced, not run): the tool check, a temporary folder removed at
 # exit, failure counting, a virtual X server of our own, the program started and ended by its own id,
-# window waits and pixel counts.
+# window waits, pixel counts and image comparisons.
 # shellcheck shell=bash
 
 E2E_TMP=""
@@ -143,6 +143,16 @@ pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.
 count_in_rect() {
     convert "$1" -crop "$2" +repage -alpha off -fill black +opaque "$3" -fill white -opaque "$3" \
         -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Pixels in which two images differ (0 when equal; compare's complaint when one cannot be read).
+differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# expect_same IMAGE IMAGE WHAT: a failed check unless the two are equal pixel for pixel.
+expect_same() {
+    local n
+    n=$(differing "$1" "$2")
+    [ "$n" = "0" ] || fail "$3: $n pixels differ"
 }
 
 # How many pixels of the frame (client rows 30..629) have exactly the colour "rgb(r,g,b)".

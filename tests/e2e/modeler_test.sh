@@ -45,7 +45,7 @@ n=$(count_in_rect "$TMP/after.png" 5x5+695+398 "$CYAN")
 # The squeezed frame (client columns 0..499 below the caption strip) shows the rebuilt bodies.
 convert "$TMP/before.png" -crop 500x600+0+30 +repage "$TMP/before-frame.png"
 convert "$TMP/after.png" -crop 500x600+0+30 +repage "$TMP/after-frame.png"
-changed=$(compare -metric AE "$TMP/before-frame.png" "$TMP/after-frame.png" null: 2>&1)
+changed=$(differing "$TMP/before-frame.png" "$TMP/after-frame.png")
 [ "${changed%%.*}" -gt 1000 ] 2>/dev/null || fail "the frame changed in only '$changed' pixels after the drag"
 lit=$(convert "$TMP/after-frame.png" -alpha off -fill white +opaque black -fill black -opaque black \
     -format '%[fx:int(mean*w*h+0.5)]' info:)

@@ -49,8 +49,7 @@ files=$(recorded)
 # Every recorded pass after the turning stopped is the same picture: no overlay in any of them.
 last=$(printf '%03d' $((files - 1)))
 for pass in 002 "$last"; do
-    difference=$(compare -metric AE "$TMP/frames/pass-001.png" "$TMP/frames/pass-$pass.png" null: 2>&1)
-    [ "$difference" = "0" ] || fail "pass $pass differs from pass 1 in $difference pixels"
+    expect_same "$TMP/frames/pass-001.png" "$TMP/frames/pass-$pass.png" "pass $pass against pass 1"
 done
 
 finish

@@ -317,15 +317,12 @@ TEST_F(ExportDir, AFailedWriteLeavesTheEarlierFileWholeAndNothingBeside)
     std::ofstream(dir / "object.asc") << earlier;
 
     // The file size limit makes the write fail part way, after the new file has been started.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ModelWriteResult r = WriteAscModel(*model, dir / "object.asc");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    ModelWriteResult r;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.applied);
+        r = WriteAscModel(*model, dir / "object.asc");
+    }
 
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("object.asc"), std::string::npos) << r.message;
