@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/companion_file.h"
 #include "app/event_script.h"
 #include "app/key_overlay.h"
 #include "app/main_loop.h"
@@ -273,7 +274,7 @@ RecordSettings RecordSettingsOf(const CommandLine& options)
     settings.quality = options.recordQuality.value_or(-1);
     settings.lossless = options.recordLossless;
     settings.encodePng = EncodePng;
-    settings.modulePath = DefaultEncoderModulePath();
+    settings.modulePath = EncoderModulePath(RunningProgram());
     return settings;
 }
 
@@ -293,7 +294,7 @@ bool ReadNamedModel(const std::string& path, Viewer& viewer)
 int WriteThumbnail(const CommandLine& options)
 {
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options, FindImportHelper());
+    viewer->import = ImportSettingsOf(options, ImportHelperPath(RunningProgram()));
     if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
         return EXIT_ERROR;
     StartSettings settings;
@@ -358,7 +359,8 @@ int Run(const CommandLine& options, const char*& doing)
 {
     if (options.info) {
         doing = "read the model";
-        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options, FindImportHelper()));
+        return PrintModelInfo(*options.modelPath,
+                              ImportSettingsOf(options, ImportHelperPath(RunningProgram())));
     }
     if (options.thumbnailPath) {
         doing = "make the thumbnail";
@@ -383,7 +385,7 @@ int Run(const CommandLine& options, const char*& doing)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options, FindImportHelper());
+    viewer->import = ImportSettingsOf(options, ImportHelperPath(RunningProgram()));
     // A file named on the command line takes the dialog's place; a script must see its failure.
     if (options.modelPath) {
         doing = "load the model";

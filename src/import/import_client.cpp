@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <span>
@@ -27,12 +25,6 @@ extern char** environ;
 namespace quorvex {
 
 namespace {
-
-bool IsExecutableFile(const std::filesystem::path& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 #if defined(__EMSCRIPTEN__)
 
@@ -334,20 +326,6 @@ std::vector<std::string> HelperEnvironment(char* const* variables)
     if (!tuned)
         result.push_back(std::string(TUNABLES).append(HUGE_PAGES));
     return result;
-}
-
-std::string FindImportHelper()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::filesystem::path folder = self.parent_path();
-    for (const std::filesystem::path& candidate :
-         {folder / IMPORT_HELPER_NAME, folder / ".." / "libexec" / "quorvex" / IMPORT_HELPER_NAME})
-        if (IsExecutableFile(candidate))
-            return candidate.lexically_normal().string();
-    return {};
 }
 
 ImportResult RunImportHelper(const ImportSettings& settings, const std::string& path)

@@ -20,10 +20,6 @@ struct ImportSettings {
     bool verbose = false; // the helper's standard error, with assimp's log, goes to ours
 };
 
-// The helper beside this program's own executable, else in ../libexec/quorvex/ from its folder (the
-// installed layout); empty when neither is an executable file.
-std::string FindImportHelper();
-
 // Why nothing was imported when no helper was found: "the importer quorvex-import is not installed
 // beside the program".
 std::string MissingHelperReason();

@@ -2,33 +2,8 @@
 #include "record/encoder_loader.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 namespace quorvex {
-
-std::string EncoderModulePath(const std::filesystem::path& program)
-{
-    if (!program.is_absolute())
-        return {};
-    const std::filesystem::path folder = program.parent_path();
-    const std::filesystem::path beside = folder / QUORVEX_ENCODER_MODULE_NAME;
-    struct stat status;
-    if (::stat(beside.c_str(), &status) == 0)
-        return beside.string();
-    return (folder / QUORVEX_ENCODER_MODULE_FROM_PROGRAM / QUORVEX_ENCODER_MODULE_NAME)
-        .lexically_normal()
-        .string();
-}
-
-std::string DefaultEncoderModulePath()
-{
-    std::error_code failed;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-    return failed ? std::string() : EncoderModulePath(program);
-}
 
 const EncoderModule* LoadEncoderModule(const std::string& path, std::string& error)
 {

@@ -1,23 +1,15 @@
-// Finding and loading the encoder module, once, when the first WebP or MP4 recording starts.
+// Loading the encoder module, once, when the first WebP or MP4 recording starts (found by
+// EncoderModulePath).
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "record/encoder_module.h"
 
 namespace quorvex {
 
-// Where the encoder module of the program at program (an absolute path) lies: beside it (a build tree),
-// else in the library folder of the installed program. Empty for a program whose place is not known: the
-// module is never looked for in the working directory, where anyone may have left a library of its name.
-std::string EncoderModulePath(const std::filesystem::path& program);
-
-// EncoderModulePath of the running program.
-std::string DefaultEncoderModulePath();
-
 // Loads the module at path (kept for the rest of the run) and checks its version. nullptr with a
-// one-line reason when it cannot be had.
+// one-line reason when it cannot be had, an empty path (the program's place unknown) included.
 const EncoderModule* LoadEncoderModule(const std::string& path, std::string& error);
 
 } // namespace quorvex

@@ -2,6 +2,8 @@
 // directory, where anyone may have left a library of that name.
 #include "record/encoder_loader.h"
 
+#include "app/companion_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
