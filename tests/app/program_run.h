@@ -21,9 +21,12 @@ struct Outcome {
     std::string output; // standard output and standard error together
 };
 
-inline Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
+// The program, or a copy of it elsewhere, run through the shell with standard error joined to the output;
+// environment goes first on the line: assignments, a wrapper such as taskset, or a command and ';'.
+inline Outcome RunProgram(const std::string& arguments, const std::string& environment = "",
+                          const std::string& program = QUORVEX_BINARY)
 {
-    const std::string command = environment + " '" QUORVEX_BINARY "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + program + "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
