@@ -37,18 +37,6 @@ constexpr int EXIT_USAGE = 2;
 // Far more than any script a person or a test writes; /dev/zero and the like are refused before.
 constexpr std::uint64_t MAX_EVENT_SCRIPT_BYTES = 16u << 20;
 
-// The described text, and after it why, for the terminal and the logs.
-void ReportUnreadable(const std::string& path, const std::string& reason)
-{
-    std::fprintf(stderr, "quorvex: %s\n", UnreadableText(path, reason).c_str());
-}
-
-void ReportReadNote(const ModelFileBuffer& file, const std::string& note)
-{
-    if (!note.empty())
-        std::fprintf(stderr, "quorvex: warning: %s: %s\n", file.path.c_str(), note.c_str());
-}
-
 // A drop that reached the window while a dialog or box was up has been discarded; the user may not
 // have noticed the dialog.
 void ReportDiscardedDrops(unsigned count)
@@ -159,30 +147,21 @@ struct WindowIo {
     {
         std::string path;
         if (AskForModelFile(shown, path) == Choice::Chosen)
-            Open(shown, path);
+            Open([&] { return OpenModelReporting(shown, path); });
     }
     void OpenDropped(Viewer& shown, const std::vector<std::string>& paths)
     {
-        const DropChoice choice = ChooseDroppedFile(paths);
-        if (choice.path.empty()) {
-            std::fprintf(stderr, "quorvex: %s\n", choice.refusal.c_str());
-            ShowError(choice.refusal.c_str(), &window);
-            return;
-        }
-        Open(shown, choice.path);
+        Open([&] { return OpenDroppedFiles(shown, paths); });
     }
-    void Open(Viewer& shown, const std::string& path)
+    // The loop's own open, said on stderr there; the window adds only the error box.
+    template <class Opening> void Open(Opening open)
     {
         const char* before = doing;
         doing = "load the model";
-        const ModelOpenResult opened = OpenModelFile(shown, path);
+        const std::optional<std::string> error = open();
         doing = before;
-        if (!opened.ok) {
-            ReportUnreadable(path, opened.message);
-            ShowError(MODEL_READ_ERROR, &window);
-            return;
-        }
-        ReportReadNote(shown.file, opened.message);
+        if (error)
+            ShowError(error->c_str(), &window);
     }
     void SaveSnapshot(const ClientArea& client) { snapshotFailed |= !::SaveSnapshot(client); }
     bool snapshotFailed = false;
@@ -335,7 +314,7 @@ int WriteThumbnail(const CommandLine& options)
     settings.threads = 1;
     // Stood as the file's tools stand it, unless told otherwise.
     settings.upAxis = options.upAxis.value_or(UpAxis::Auto);
-    ReportReadNote(viewer->file, StartUp(*viewer, settings));
+    ReportReadNote(viewer->file.path, StartUp(*viewer, settings));
     ThumbnailSettings thumbnail;
     thumbnail.size = options.thumbnailSize.value_or(THUMBNAIL_DEFAULT_SIZE);
     thumbnail.square = options.thumbnailSquare;
@@ -370,7 +349,7 @@ int PrintModelInfo(const std::string& path, const ImportSettings& import)
     std::printf("file: %s\nkind: %s\nvertices: %u\nfaces: %u\nbounds: %s .. %s\n", path.c_str(),
                 ModelKindName(file).c_str(), unsigned{model->vertexCount}, unsigned{model->faceCount},
                 PointText(bounds.min).c_str(), PointText(bounds.max).c_str());
-    ReportReadNote(file, note);
+    ReportReadNote(file.path, note);
     return 0;
 }
 
@@ -453,7 +432,7 @@ int Run(const CommandLine& options, const char*& doing)
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
     settings.upAxis = options.upAxis.value_or(UpAxis::PlusY);
     settings.fit = options.fit;
-    ReportReadNote(viewer->file, StartUp(*viewer, settings));
+    ReportReadNote(viewer->file.path, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;
 

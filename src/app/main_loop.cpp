@@ -3,33 +3,40 @@
 
 namespace quorvex {
 
-DropChoice ChooseDroppedFile(const std::vector<std::string>& paths)
-{
-    DropChoice choice;
-    if (paths.size() == 1)
-        choice.path = paths.front();
-    else
-        choice.refusal = std::to_string(paths.size()) + " files were dropped; drop one model file at a time";
-    return choice;
-}
-
 std::string UnreadableText(const std::string& path, const std::string& reason)
 {
     return path + ": " + MODEL_READ_ERROR + " (" + reason + ")";
 }
 
-void HeadlessIo::OpenDropped(Viewer& viewer, const std::vector<std::string>& paths)
+void ReportUnreadable(const std::string& path, const std::string& reason)
 {
-    const DropChoice choice = ChooseDroppedFile(paths);
-    if (choice.path.empty()) {
-        std::fprintf(stderr, "quorvex: %s\n", choice.refusal.c_str());
-        return;
+    std::fprintf(stderr, "quorvex: %s\n", UnreadableText(path, reason).c_str());
+}
+
+void ReportReadNote(const std::string& path, const std::string& note)
+{
+    if (!note.empty())
+        std::fprintf(stderr, "quorvex: warning: %s: %s\n", path.c_str(), note.c_str());
+}
+
+std::optional<std::string> OpenModelReporting(Viewer& viewer, const std::string& path)
+{
+    const ModelOpenResult opened = OpenModelFile(viewer, path);
+    if (!opened.ok) {
+        ReportUnreadable(path, opened.message);
+        return MODEL_READ_ERROR;
     }
-    const ModelOpenResult opened = OpenModelFile(viewer, choice.path);
-    if (!opened.ok)
-        std::fprintf(stderr, "quorvex: %s\n", UnreadableText(choice.path, opened.message).c_str());
-    else if (!opened.message.empty())
-        std::fprintf(stderr, "quorvex: warning: %s: %s\n", choice.path.c_str(), opened.message.c_str());
+    ReportReadNote(path, opened.message);
+    return std::nullopt;
+}
+
+std::optional<std::string> OpenDroppedFiles(Viewer& viewer, const std::vector<std::string>& paths)
+{
+    if (paths.size() == 1)
+        return OpenModelReporting(viewer, paths.front());
+    std::string refusal = std::to_string(paths.size()) + " files were dropped; drop one model file at a time";
+    std::fprintf(stderr, "quorvex: %s\n", refusal.c_str());
+    return refusal;
 }
 
 } // namespace quorvex

@@ -33,20 +33,29 @@ concept LoopIo = requires(Io& io, const ClientArea& client, Viewer& viewer, cons
         } -> std::same_as<std::optional<WindowEvent>>;
 };
 
-// The one file of a drop, or why the drop opens nothing: a drop of several files is refused whole.
-struct DropChoice {
-    std::string path;    // empty when refused
-    std::string refusal; // one line, when refused
-};
-DropChoice ChooseDroppedFile(const std::vector<std::string>& paths);
-
 // "PATH: Not an 3d object file or read error. (REASON)", the line standard error gets for a file that
 // cannot be shown.
 std::string UnreadableText(const std::string& path, const std::string& reason);
 
+// "quorvex: " and UnreadableText on standard error.
+void ReportUnreadable(const std::string& path, const std::string& reason);
+
+// "quorvex: warning: PATH: NOTE" on standard error, when the reader had something to say (what a
+// damaged file lost).
+void ReportReadNote(const std::string& path, const std::string& note);
+
+// A model file handed over while the viewer runs (chosen on request), opened with OpenModelFile; what
+// became of it is said on standard error. Returns what a window's error box says when it is not shown:
+// MODEL_READ_ERROR.
+std::optional<std::string> OpenModelReporting(Viewer& viewer, const std::string& path);
+
+// The same for the files of a drop: its one file is opened; a drop of several is refused whole, the
+// refusal both said and returned for the box.
+std::optional<std::string> OpenDroppedFiles(Viewer& viewer, const std::vector<std::string>& paths);
+
 // No window: nothing to show, no pause and no pacing, messages only from the script, no dialog to ask
-// with, and no image encoder to save with (the program's headless run brings its own); what a dropped
-// file does is said on standard error.
+// with, and no image encoder to save with (the program's headless run brings its own); a drop is opened
+// as in a window, said on standard error only.
 struct HeadlessIo {
     void Show(const ClientArea&) {}
     void Wait(const PassWait&) {}
@@ -57,7 +66,10 @@ struct HeadlessIo {
             stderr);
     }
     void OpenModel(Viewer&) { std::fputs("quorvex: O: there is no open dialog without a window\n", stderr); }
-    void OpenDropped(Viewer& viewer, const std::vector<std::string>& paths);
+    void OpenDropped(Viewer& viewer, const std::vector<std::string>& paths)
+    {
+        OpenDroppedFiles(viewer, paths);
+    }
     void SaveSnapshot(const ClientArea&) {}
     std::optional<WindowEvent> Poll() { return std::nullopt; }
 };

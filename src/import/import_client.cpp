@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -150,12 +153,23 @@ enum class Reading {
     Failed,  // the read failed
 };
 
+// The record as it arrives. Its block is allocated once, for the size its header announces, and not
+// zero-filled: each read goes straight to its place, only the pages the bytes reach are touched, and a
+// header that announces more than comes costs no more than what came. The header is read into header
+// first.
+struct RecordBytes {
+    std::uint8_t header[IMPORT_HEADER_BYTES];
+    std::unique_ptr<std::uint8_t[]> block; // the whole record, header included, once it is announced
+    std::size_t room = 0;                  // block's size: the announced size and one byte more
+    std::size_t filled = 0;
+    std::span<const std::uint8_t> Span() const { return {block != nullptr ? block.get() : header, filled}; }
+};
+
 // Reads the record as it arrives, polling against the deadline: a helper writing more than a pipe
 // holds would block until we read, and a blocking read would never see the deadline.
-Reading ReadRecord(int fd, Clock::time_point deadline, std::uint64_t maxBytes,
-                   std::vector<std::uint8_t>& bytes, std::string& error)
+Reading ReadRecord(int fd, Clock::time_point deadline, std::uint64_t maxBytes, RecordBytes& bytes,
+                   std::string& error)
 {
-    std::uint64_t announced = 0;
     for (;;) {
         const int wait = MillisecondsUntil(deadline);
         if (wait == 0)
@@ -168,10 +182,9 @@ Reading ReadRecord(int fd, Clock::time_point deadline, std::uint64_t maxBytes,
         }
         if (ready <= 0)
             continue;
-        const std::size_t had = bytes.size();
-        bytes.resize(had + READ_CHUNK);
-        const ssize_t n = ::read(fd, bytes.data() + had, READ_CHUNK);
-        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        std::uint8_t* const to = bytes.block != nullptr ? bytes.block.get() : bytes.header;
+        const std::size_t room = bytes.block != nullptr ? bytes.room : IMPORT_HEADER_BYTES;
+        const ssize_t n = ::read(fd, to + bytes.filled, std::min(room - bytes.filled, READ_CHUNK));
         if (n == 0)
             return Reading::Whole;
         if (n < 0) {
@@ -180,8 +193,9 @@ Reading ReadRecord(int fd, Clock::time_point deadline, std::uint64_t maxBytes,
             error = std::strerror(errno);
             return Reading::Failed;
         }
-        if (announced == 0 && bytes.size() >= IMPORT_HEADER_BYTES) {
-            announced = ImportRecordSize(bytes);
+        bytes.filled += static_cast<std::size_t>(n);
+        if (bytes.block == nullptr && bytes.filled == IMPORT_HEADER_BYTES) {
+            const std::uint64_t announced = ImportRecordSize(bytes.Span());
             if (announced == 0) {
                 error = "it does not start with a record header of ours";
                 return Reading::Damaged;
@@ -191,8 +205,16 @@ Reading ReadRecord(int fd, Clock::time_point deadline, std::uint64_t maxBytes,
                         SizeText(maxBytes) + " of memory can hold";
                 return Reading::Damaged;
             }
+            // One byte more than announced: a record that runs on is seen by the next read.
+            bytes.room = static_cast<std::size_t>(announced) + 1;
+            bytes.block.reset(new (std::nothrow) std::uint8_t[bytes.room]);
+            if (bytes.block == nullptr) {
+                error = "the viewer has no memory for its " + std::to_string(announced) + " bytes";
+                return Reading::Failed;
+            }
+            std::memcpy(bytes.block.get(), bytes.header, IMPORT_HEADER_BYTES);
         }
-        if (announced != 0 && bytes.size() > announced) {
+        if (bytes.block != nullptr && bytes.filled == bytes.room) {
             error = "it holds more bytes than its header announces";
             return Reading::Damaged;
         }
@@ -236,7 +258,7 @@ ImportResult Run(const ImportSettings& settings, const std::vector<std::string>&
     }
     const auto limit = std::chrono::seconds(settings.timeLimitSeconds);
     const Clock::time_point deadline = start + limit + GRACE;
-    std::vector<std::uint8_t> bytes;
+    RecordBytes bytes;
     std::string error;
     const Reading reading = ReadRecord(helper.recordFd, deadline, settings.addressSpaceBytes, bytes, error);
     ::close(helper.recordFd);
@@ -267,7 +289,7 @@ ImportResult Run(const ImportSettings& settings, const std::vector<std::string>&
         result.reason = "the importer's answer cannot be read: " + error;
         return result;
     }
-    if (reading == Reading::Damaged || !DecodeImportRecord(bytes, result.record, error)) {
+    if (reading == Reading::Damaged || !DecodeImportRecord(bytes.Span(), result.record, error)) {
         result.reason = "the importer's answer is damaged: " + error;
         return result;
     }

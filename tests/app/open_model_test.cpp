@@ -180,26 +180,62 @@ TEST(MainLoop, AsksForAFileAfterOAndOpensDropsAfterTheirMessage)
     EXPECT_TRUE(run.viewer->dropped.empty());
 }
 
+// The open that a window's drop and O run, and the headless loop's drop too: what standard error says
+// and what the window's error box would show. Each case starts from the shown scene of the one before.
 TEST(MainLoop, ADropOfSeveralFilesIsRefusedWholeAndOneFileIsOpened)
 {
     const TempFolder folder;
     Session run(SceneTetrahedron);
     run.viewer->import = RealHelper();
+    const std::string a = folder.Write("a.obj", test::QUAD_OBJ);
+    const std::string b = folder.Write("b.obj", test::QUAD_OBJ);
+    const std::string cut =
+        folder.Write("cut.asc", "Vertices: 3 Faces: 2\nVertex list:\nVertex 0: X:0 Y:0 Z:0\n"
+                                "Vertex 1: X:1 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n"
+                                "Face list:\nFace 0: A:0 B:1 C:2\n");
+    const std::string directory = folder.path.string();
+    const struct {
+        std::vector<std::string> paths;
+        std::string stderrText;
+        std::optional<std::string> box;
+        SceneKind scene;
+        std::uint32_t faces;
+    } cases[] = {
+        {{a, b},
+         "quorvex: 2 files were dropped; drop one model file at a time\n",
+         "2 files were dropped; drop one model file at a time",
+         SceneTetrahedron,
+         4},
+        {{directory},
+         "quorvex: " + directory + ": Not an 3d object file or read error. (Is a directory)\n",
+         MODEL_READ_ERROR,
+         SceneTetrahedron,
+         4},
+        {{a}, "", std::nullopt, SceneLoadedModel, 2},
+        {{cut},
+         "quorvex: warning: " + cut + ": face list ends after 1 of 2 faces\n",
+         std::nullopt,
+         SceneLoadedModel,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paths.front());
+        testing::internal::CaptureStderr();
+        const std::optional<std::string> box = OpenDroppedFiles(*run.viewer, c.paths);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+        EXPECT_EQ(box, c.box);
+        EXPECT_EQ(run.state().sceneKind, c.scene);
+        EXPECT_EQ(run.viewer->model.faceCount, c.faces);
+    }
+    // A headless run's loop opens a drop after its message with the same open.
+    EventScript script;
+    WindowEvent drop;
+    drop.kind = WindowEventKind::FileDrop;
+    drop.paths = {a};
+    script.entries.push_back({drop, 0});
     HeadlessIo io;
-    testing::internal::CaptureStderr();
-    io.OpenDropped(*run.viewer,
-                   {folder.Write("a.obj", test::QUAD_OBJ), folder.Write("b.obj", test::QUAD_OBJ)});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quorvex: 2 files were dropped; drop one model file at a time\n");
-    EXPECT_EQ(run.state().sceneKind, SceneTetrahedron);
-    testing::internal::CaptureStderr();
-    io.OpenDropped(*run.viewer, {folder.path.string()});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quorvex: " + folder.path.string() +
-                  ": Not an 3d object file or read error. (Is a directory)\n");
-    EXPECT_EQ(run.state().sceneKind, SceneTetrahedron);
-    io.OpenDropped(*run.viewer, {folder.path.string() + "/a.obj"});
-    EXPECT_EQ(run.state().sceneKind, SceneLoadedModel);
+    RunMainLoop(*run.viewer, script, io, 1);
+    EXPECT_EQ(run.viewer->file.path, a);
     EXPECT_EQ(run.viewer->model.faceCount, 2u);
 }
 

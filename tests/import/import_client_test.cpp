@@ -166,6 +166,11 @@ TEST(ImportHelper, AHelperThatFailsCostsOnlyItsFile)
          "\\377\\377\\377\\377\\377\\377\\377\\377' >&3; printf '%024d' 0 >&3; exec sleep 60",
          "the importer's answer is damaged: its header announces"},
         {"a record and then a hang", "\"$REAL\" \"$@\"; exec sleep 60", "the importer took longer than 1 s"},
+        // The record's block is as long as its header announces: a byte more or less is seen.
+        {"a byte after the record", "\"$REAL\" \"$@\"; printf x >&3",
+         "the importer's answer is damaged: it holds more bytes than its header announces"},
+        {"a record cut short", "\"$REAL\" \"$@\" 3>\"$0.record\"; head -c -1 \"$0.record\" >&3",
+         "the importer's answer is damaged: it holds "},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
