@@ -138,13 +138,13 @@ TEST_F(ReplaceDir, ARestoreThatFailsKeepsTheEarlierFileAsideAndSaysSo)
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
-    EXPECT_EQ(Contents(dir / "real" / "a.asc"), "new");
+    EXPECT_EQ(FileText(dir / "real" / "a.asc"), "new");
     std::vector<std::string> aside;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "real"))
         if (entry.path().filename() != "a.asc")
             aside.push_back(entry.path().filename().string());
     ASSERT_EQ(aside.size(), 1u) << r.message;
-    EXPECT_EQ(Contents(dir / "real" / aside[0]), "earlier a");
+    EXPECT_EQ(FileText(dir / "real" / aside[0]), "earlier a");
     EXPECT_EQ(r.message, (dir / "link" / "c.3ds").string() + ": cannot replace it: Not a directory; " +
                              (dir / "link" / "a.asc").string() +
                              " is replaced all the same, its earlier file is "
@@ -206,8 +206,8 @@ TEST_F(ReplaceDir, AReplacedTargetWithNoSecondNameIsNotCalledKept)
                            ": cannot replace it: Operation not permitted; " +
                            (dir / "open" / "a.asc").string() + " is replaced all the same; the earlier " +
                            (dir / "sticky" / "b.3ds").string() + " is kept");
-    EXPECT_EQ(Contents(dir / "open" / "a.asc"), "new");
-    EXPECT_EQ(Contents(dir / "sticky" / "b.3ds"), "earlier b");
+    EXPECT_EQ(FileText(dir / "open" / "a.asc"), "new");
+    EXPECT_EQ(FileText(dir / "sticky" / "b.3ds"), "earlier b");
     for (const char* folder : {"open", "sticky"})
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / folder), {}), 1) << folder;
 }
