@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "../import/import_fixtures.h"
+#include "../test_files.h"
 
 namespace quorvex {
 namespace {
