@@ -46,16 +46,6 @@ void ReportDiscardedDrops(unsigned count)
                      count == 1 ? "file was" : "files were");
 }
 
-ImportSettings ImportSettingsOf(const CommandLine& options)
-{
-    ImportSettings settings;
-    settings.helperPath = FindImportHelper();
-    settings.timeLimitSeconds = options.importSeconds;
-    settings.addressSpaceBytes = options.importMemoryBytes;
-    settings.verbose = options.verbose;
-    return settings;
-}
-
 enum class Choice {
     Chosen,
     Loaded,
@@ -303,7 +293,7 @@ bool ReadNamedModel(const std::string& path, Viewer& viewer)
 int WriteThumbnail(const CommandLine& options)
 {
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options);
+    viewer->import = ImportSettingsOf(options, FindImportHelper());
     if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
         return EXIT_ERROR;
     StartSettings settings;
@@ -368,7 +358,7 @@ int Run(const CommandLine& options, const char*& doing)
 {
     if (options.info) {
         doing = "read the model";
-        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options));
+        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options, FindImportHelper()));
     }
     if (options.thumbnailPath) {
         doing = "make the thumbnail";
@@ -393,7 +383,7 @@ int Run(const CommandLine& options, const char*& doing)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options);
+    viewer->import = ImportSettingsOf(options, FindImportHelper());
     // A file named on the command line takes the dialog's place; a script must see its failure.
     if (options.modelPath) {
         doing = "load the model";
