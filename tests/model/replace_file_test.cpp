@@ -44,7 +44,7 @@ TEST_F(ReplaceDir, AFailedWriteSaysAnEarlierFileIsKeptOnlyWhenThereWasOne)
             << r.message;
         EXPECT_EQ(Names(), earlier ? std::vector<std::string>{"shot.png"} : std::vector<std::string>{});
         if (earlier) {
-            EXPECT_EQ(Contents(dir / "shot.png"), "earlier");
+            EXPECT_EQ(FileText(dir / "shot.png"), "earlier");
         }
     }
 }
@@ -91,8 +91,8 @@ TEST_F(ReplaceDir, SeveralFilesAreReplacedAllOrNothing)
             EXPECT_NE(r.message.find("a.asc and " + (dir / "b.3ds").string() + " are kept"),
                       std::string::npos)
                 << r.message;
-            EXPECT_EQ(Contents(dir / "a.asc"), "earlier a.asc");
-            EXPECT_EQ(Contents(dir / "b.3ds"), "earlier b.3ds");
+            EXPECT_EQ(FileText(dir / "a.asc"), "earlier a.asc");
+            EXPECT_EQ(FileText(dir / "b.3ds"), "earlier b.3ds");
             EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
         } else {
             EXPECT_EQ(r.message.find("kept"), std::string::npos) << r.message;
@@ -103,8 +103,8 @@ TEST_F(ReplaceDir, SeveralFilesAreReplacedAllOrNothing)
     const FileContents files[] = {{dir / "a.asc", AsBytes(big)}, {dir / "b.3ds", AsBytes(small)}};
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(Contents(dir / "a.asc"), big);
-    EXPECT_EQ(Contents(dir / "b.3ds"), small);
+    EXPECT_EQ(FileText(dir / "a.asc"), big);
+    EXPECT_EQ(FileText(dir / "b.3ds"), small);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ReplaceDir, AFolderInOneTargetsPlaceReplacesNeither)
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("b.3ds: cannot replace it: Is a directory"), std::string::npos) << r.message;
-    EXPECT_EQ(Contents(dir / "a.asc"), "earlier");
+    EXPECT_EQ(FileText(dir / "a.asc"), "earlier");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "b.3ds"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
 }
@@ -138,13 +138,13 @@ TEST_F(ReplaceDir, ARestoreThatFailsKeepsTheEarlierFileAsideAndSaysSo)
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
-    EXPECT_EQ(Contents(dir / "real" / "a.asc"), "new");
+    EXPECT_EQ(FileText(dir / "real" / "a.asc"), "new");
     std::vector<std::string> aside;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "real"))
         if (entry.path().filename() != "a.asc")
             aside.push_back(entry.path().filename().string());
     ASSERT_EQ(aside.size(), 1u) << r.message;
-    EXPECT_EQ(Contents(dir / "real" / aside[0]), "earlier a");
+    EXPECT_EQ(FileText(dir / "real" / aside[0]), "earlier a");
     EXPECT_EQ(r.message, (dir / "link" / "c.3ds").string() + ": cannot replace it: Not a directory; " +
                              (dir / "link" / "a.asc").string() +
                              " is replaced all the same, its earlier file is "
@@ -206,8 +206,8 @@ TEST_F(ReplaceDir, AReplacedTargetWithNoSecondNameIsNotCalledKept)
                            ": cannot replace it: Operation not permitted; " +
                            (dir / "open" / "a.asc").string() + " is replaced all the same; the earlier " +
                            (dir / "sticky" / "b.3ds").string() + " is kept");
-    EXPECT_EQ(Contents(dir / "open" / "a.asc"), "new");
-    EXPECT_EQ(Contents(dir / "sticky" / "b.3ds"), "earlier b");
+    EXPECT_EQ(FileText(dir / "open" / "a.asc"), "new");
+    EXPECT_EQ(FileText(dir / "sticky" / "b.3ds"), "earlier b");
     for (const char* folder : {"open", "sticky"})
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / folder), {}), 1) << folder;
 }
@@ -229,11 +229,11 @@ TEST_F(ReplaceDir, ALibraryFillsTheNamedTemporaryAndOnlyTheCommitReplacesTheTarg
     ASSERT_FALSE(file.temporary.empty());
     EXPECT_EQ(file.temporary.parent_path(), dir);
     fill(file, "the new clip");
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "earlier");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "earlier");
     const ModelWriteResult committed = CommitReplacement(file);
     EXPECT_TRUE(committed.ok) << committed.message;
     EXPECT_EQ(committed.message, (dir / "clip.mp4").string() + ": 12 bytes written");
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "the new clip");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "the new clip");
     EXPECT_EQ(Names(), std::vector<std::string>{"clip.mp4"});
 
     ASSERT_TRUE(BeginReplacement(dir / "clip.mp4", file, TemporaryName::AtOnce));
@@ -248,7 +248,7 @@ TEST_F(ReplaceDir, ALibraryFillsTheNamedTemporaryAndOnlyTheCommitReplacesTheTarg
         const std::string part = "part";
         ASSERT_TRUE(AppendToReplacement(dropped, AsBytes(part)));
     }
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "the new clip");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "the new clip");
     EXPECT_EQ(Names(), std::vector<std::string>{"clip.mp4"});
 }
 
@@ -268,7 +268,7 @@ TEST_F(ReplaceDir, ConcurrentWritersOfOneTargetKeepToTheirOwnBytes)
                                               {dir / "object.3ds", AsBytes(versions[1 - c])}};
                 failures += !ReplaceFiles(files).ok;
                 failures += !ReplaceFile(dir / "shot.png", AsBytes(versions[c])).ok;
-                const std::string now = Contents(dir / "shot.png");
+                const std::string now = FileText(dir / "shot.png");
                 failures += now != versions[0] && now != versions[1];
             }
             ::_exit(failures == 0 ? 0 : 1);
@@ -280,7 +280,7 @@ TEST_F(ReplaceDir, ConcurrentWritersOfOneTargetKeepToTheirOwnBytes)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed or was torn";
     }
     for (const char* name : {"object.asc", "object.3ds", "shot.png"}) {
-        const std::string last = Contents(dir / name);
+        const std::string last = FileText(dir / name);
         EXPECT_TRUE(last == versions[0] || last == versions[1]) << name << ": " << last.size() << " bytes";
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"object.3ds", "object.asc", "shot.png"}));
