@@ -46,16 +46,6 @@ void ReportDiscardedDrops(unsigned count)
                      count == 1 ? "file was" : "files were");
 }
 
-ImportSettings ImportSettingsOf(const CommandLine& options)
-{
-    ImportSettings settings;
-    settings.helperPath = FindImportHelper();
-    settings.timeLimitSeconds = options.importSeconds;
-    settings.addressSpaceBytes = options.importMemoryBytes;
-    settings.verbose = options.verbose;
-    return settings;
-}
-
 enum class Choice {
     Chosen,
     Loaded,
@@ -307,7 +297,7 @@ std::optional<std::string> ReadNamedModel(const std::string& path, Viewer& viewe
 int WriteThumbnail(const CommandLine& options)
 {
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options);
+    viewer->import = ImportSettingsOf(options, FindImportHelper());
     StartSettings settings;
     if (options.modelPath) {
         settings.meshReadNote = ReadNamedModel(*options.modelPath, *viewer);
@@ -375,7 +365,7 @@ int Run(const CommandLine& options, const char*& doing)
 {
     if (options.info) {
         doing = "read the model";
-        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options));
+        return PrintModelInfo(*options.modelPath, ImportSettingsOf(options, FindImportHelper()));
     }
     if (options.thumbnailPath) {
         doing = "make the thumbnail";
@@ -400,7 +390,7 @@ int Run(const CommandLine& options, const char*& doing)
     }
 
     std::unique_ptr<Viewer> viewer = CreateViewer();
-    viewer->import = ImportSettingsOf(options);
+    viewer->import = ImportSettingsOf(options, FindImportHelper());
     // A file named on the command line takes the dialog's place; a script must see its failure.
     std::optional<std::string> meshReadNote; // the file's mesh is in the store, and what its reader said
     if (options.modelPath) {

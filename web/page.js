@@ -195,10 +195,38 @@
     // A key with Alt and without Ctrl is a system key on the desktop, and does nothing there either.
     if (event.altKey && !event.ctrlKey) return;
     if (event.ctrlKey || event.metaKey) return; // the browser's shortcuts
+    if (event.code === 'KeyO') {
+      // The browser opens a file picker only within the user's own gesture: O asks here, not at the
+      // module's later message step as the desktop's O does.
+      event.preventDefault();
+      if (running) picker.click();
+      return;
+    }
     const key = KEYS[event.code];
     if (key === undefined) return;
     event.preventDefault();
     sendEvent(KEY_DOWN, key, 0, 0);
+  }
+
+  // The wheel's turns in whole notches, away from the user positive, as the desktop's wheel gives them.
+  // deltaY builds up until it makes a notch, the rest kept for the next event: a trackpad or a smooth
+  // wheel sends many small steps, a notched wheel one large step a notch. Counted in units of which a
+  // pixel, a line and a page are whole numbers, so that steps adding up to a notch make exactly one.
+  const NOTCH_UNITS = 300;
+  const WHEEL_UNITS = [3, 100, 300]; // by deltaMode: 100 pixels, 3 lines or a page a notch
+  const MAX_NOTCHES = 0x7fffffff; // beyond it the module's 32 bits would wrap
+  let wheelUnits = 0;
+
+  function onWheel(event) {
+    event.preventDefault();
+    const units = WHEEL_UNITS[event.deltaMode];
+    if (units === undefined || !Number.isFinite(event.deltaY)) return;
+    wheelUnits += event.deltaY * units;
+    const notches = -Math.trunc(wheelUnits / NOTCH_UNITS);
+    if (notches === 0) return;
+    // More than any zoom: what is left of such a turn is dropped.
+    wheelUnits = Math.abs(notches) > MAX_NOTCHES ? 0 : wheelUnits + notches * NOTCH_UNITS;
+    sendEvent(WHEEL, 0, 0, 0, Math.max(-MAX_NOTCHES, Math.min(MAX_NOTCHES, notches)));
   }
 
   function clientPoint(event) {
@@ -305,7 +333,7 @@
       row.appendChild(button);
     }
     const open = document.createElement('button');
-    open.textContent = 'Open a model ...';
+    open.textContent = 'O: open a model ...';
     open.tabIndex = -1;
     open.addEventListener('mousedown', (event) => event.preventDefault());
     open.addEventListener('click', () => picker.click());
@@ -321,11 +349,7 @@
       sendEvent(POINTER_MOVE, 0, x, y);
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    // One notch a wheel event, away from the user positive, as the desktop's wheel gives them.
-    canvas.addEventListener('wheel', (event) => {
-      event.preventDefault();
-      if (event.deltaY !== 0) sendEvent(WHEEL, 0, 0, 0, event.deltaY < 0 ? 1 : -1);
-    }, { passive: false });
+    canvas.addEventListener('wheel', onWheel, { passive: false });
     window.addEventListener('dragover', (event) => {
       event.preventDefault();
       document.body.classList.add('dragging');

@@ -29,7 +29,7 @@ namespace {
 // copy and the module's), in a module of at most 2 GiB; the largest mesh fits in a small part of it.
 constexpr std::size_t MAX_PAGE_MODEL_BYTES = std::size_t{256} << 20;
 
-// Messages queued by the page's handlers; more than a few frames' worth of pointer moves are folded.
+// Messages queued by the page's handlers, more than a few frames' worth: moves and wheel turns are folded.
 constexpr std::size_t MAX_QUEUED_EVENTS = 256;
 
 struct Page {
@@ -272,17 +272,29 @@ EMSCRIPTEN_KEEPALIVE bool quorvex_idle()
     return page.begun && page.begun->wait.kind == PassWaitKind::ForEvent && page.events.empty();
 }
 
-// A window message from the page's handlers (kind as WindowEventKind), taken one per pass. A pointer
-// move right after another queued one takes its place: the page's frames come slower than the mouse's.
+// A window message from the page's handlers (kind as WindowEventKind), taken one per pass. As the
+// desktop's queue does, a pointer move right after another queued one takes its place, and a wheel turn
+// right after another adds its notches to it: the page's frames come slower than the mouse's.
 EMSCRIPTEN_KEEPALIVE void quorvex_event(int kind, int virtualKey, int x, int y, int notches)
 {
     Page& page = ThePage();
     const WindowEvent event{static_cast<WindowEventKind>(kind), static_cast<std::uint8_t>(virtualKey),
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), notches};
-    if (event.kind == WindowEventKind::PointerMove && !page.events.empty() &&
-        page.events.back().kind == WindowEventKind::PointerMove) {
-        page.events.back() = event;
+    // A still picture has no drag on, and with nothing queued no press can start one before the move
+    // is taken: the move would change nothing, and only draw the same picture again.
+    if (event.kind == WindowEventKind::PointerMove && page.events.empty() && page.begun &&
+        page.begun->wait.kind == PassWaitKind::ForEvent)
         return;
+    if (!page.events.empty() && page.events.back().kind == event.kind) {
+        WindowEvent& queued = page.events.back();
+        if (event.kind == WindowEventKind::PointerMove) {
+            queued = event;
+            return;
+        }
+        if (event.kind == WindowEventKind::Wheel) {
+            queued.notches = AddNotches(queued.notches, event.notches);
+            return;
+        }
     }
     if (page.events.size() < MAX_QUEUED_EVENTS)
         page.events.push_back(event);

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvex {
 
@@ -148,6 +149,16 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv)
         result.error += " (got the option '" + std::string(refusedValue) +
                         "'; write OPTION=VALUE for a value that starts with --)";
     return result;
+}
+
+ImportSettings ImportSettingsOf(const CommandLine& options, std::string helperPath)
+{
+    ImportSettings settings;
+    settings.helperPath = std::move(helperPath);
+    settings.timeLimitSeconds = options.importSeconds;
+    settings.addressSpaceBytes = options.importMemoryBytes;
+    settings.verbose = options.verbose;
+    return settings;
 }
 
 namespace {

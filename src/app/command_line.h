@@ -77,6 +77,9 @@ struct CommandLineResult {
 // No option changes anything that the described program does unless it is given.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);
 
+// The import helper's settings: its limits and log as the options give them, the helper at helperPath.
+ImportSettings ImportSettingsOf(const CommandLine& options, std::string helperPath);
+
 // The --help text: usage, options and the keys.
 const char* UsageText();
 

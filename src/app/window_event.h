@@ -1,6 +1,7 @@
 // Window messages as the window procedure receives them, whatever window system delivered them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,5 +56,12 @@ struct WindowEvent {
     std::int32_t notches = 0;
     std::vector<std::string> paths{};
 };
+
+// The notches of two wheel turns taken as one, saturating: notches beyond the 32-bit range zoom no
+// further anyway.
+inline std::int32_t AddNotches(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 } // namespace quorvex

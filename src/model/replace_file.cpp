@@ -139,23 +139,48 @@ std::string NameList(const std::vector<std::string>& names)
     return list;
 }
 
-// Every new file removed after files[failed] failed; the message names that failure and every earlier
-// file that is kept.
-ModelWriteResult DiscardAll(std::span<FileReplacement> files, std::size_t failed)
+// Where a target stands after a failed commit.
+struct Standing {
+    bool earlierKept = false;           // the target holds its earlier file, as before the commit
+    bool replaced = false;              // the target holds its new file: it could not be put back
+    std::filesystem::path earlierAside; // where a replaced target's earlier file is kept; empty when lost
+};
+
+// Every new file removed after files[failed] failed; the message names that failure, every target that
+// could not be put back, and every earlier file that is kept.
+ModelWriteResult DiscardAll(std::span<FileReplacement> files, std::size_t failed,
+                            std::span<const Standing> standing)
 {
     std::string message = files[failed].target.string() + ": " + files[failed].failure;
-    message += files.size() == 2 ? "; neither file is replaced" : "; no file is replaced";
+    std::string replaced;
     std::vector<std::string> kept;
-    for (FileReplacement& file : files) {
-        RemoveNewFile(file);
-        if (EarlierFileExists(file.target))
-            kept.push_back(file.target.string());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        RemoveNewFile(files[i]);
+        if (standing[i].replaced) {
+            replaced += "; " + files[i].target.string() + " is replaced all the same";
+            if (!standing[i].earlierAside.empty())
+                replaced += ", its earlier file is kept as " + standing[i].earlierAside.string();
+        } else if (standing[i].earlierKept) {
+            kept.push_back(files[i].target.string());
+        }
     }
+    if (replaced.empty())
+        message += files.size() == 2 ? "; neither file is replaced" : "; no file is replaced";
+    message += replaced;
     if (kept.size() == 1)
         message += "; the earlier " + kept[0] + " is kept";
     else if (!kept.empty())
         message += "; the earlier " + NameList(kept) + " are kept";
     return {false, message};
+}
+
+// The same before any target is touched: every earlier file there is kept.
+ModelWriteResult DiscardAll(std::span<FileReplacement> files, std::size_t failed)
+{
+    std::vector<Standing> standing(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        standing[i].earlierKept = EarlierFileExists(files[i].target);
+    return DiscardAll(files, failed, standing);
 }
 
 bool CannotLinkHere(int error)
@@ -301,14 +326,23 @@ ModelWriteResult CommitReplacements(std::span<FileReplacement> files)
             continue;
         }
         files[i].failure = SystemFailure("cannot replace it", errno);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!keptAside[j].empty() && ::rename(keptAside[j].c_str(), files[j].target.c_str()) == 0)
-                keptAside[j].clear();
+        // Put back what was replaced. An earlier file that cannot be put back keeps its second name, the
+        // only copy left of it; what remains aside after this is a second name of an untouched file.
+        std::vector<Standing> standing(count);
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j >= i)
+                standing[j].earlierKept = existed[j];
             else if (!existed[j])
-                ::unlink(files[j].target.c_str());
+                standing[j].replaced = ::unlink(files[j].target.c_str()) != 0;
+            else if (!keptAside[j].empty() && ::rename(keptAside[j].c_str(), files[j].target.c_str()) == 0)
+                standing[j].earlierKept = true;
+            else
+                standing[j] = {false, true, keptAside[j]};
+            if (j < i)
+                keptAside[j].clear();
         }
         dropKeptAside();
-        return DiscardAll(files, i);
+        return DiscardAll(files, i, standing);
     }
     dropKeptAside();
 

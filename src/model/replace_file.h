@@ -61,7 +61,8 @@ ModelWriteResult CommitReplacement(FileReplacement& file);
 // Commits several files as one: all of them are flushed and named first, and the targets are replaced
 // only when every file is whole; on any failure every new file is removed and every target is left as
 // it was (a target replaced before a later rename failed is put back). message is one line: the first
-// failure, or every target written.
+// failure, or every target written. A target that cannot be put back keeps its new file, and the message
+// says so and names where its earlier file is kept (nowhere, on a file system without hard links).
 ModelWriteResult CommitReplacements(std::span<FileReplacement> files);
 
 // Removes the new file and leaves target as it was. The result names target and reason (the recorded

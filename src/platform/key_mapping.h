@@ -1,7 +1,6 @@
 // Translation of the window system's keys and pointer events into window messages; pure, no display needed.
 #pragma once
 
-#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -123,13 +122,10 @@ template <InputQueue Q> std::optional<WindowEvent> TakeWindowEvent(Q& queue, int
         queue.Pop();
         if (!following)
             continue;
-        if (event->kind == WindowEventKind::Wheel) {
-            // Saturating: notches beyond the 32-bit range zoom no further anyway.
-            const std::int64_t sum = std::int64_t{event->notches} + following->notches;
-            event->notches = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-        } else {
+        if (event->kind == WindowEventKind::Wheel)
+            event->notches = AddNotches(event->notches, following->notches);
+        else
             event = following;
-        }
     }
     return event;
 }

@@ -31,7 +31,7 @@ TEST(CommandLine, NoOptionsKeepTheDescribedStart)
     EXPECT_FALSE(r.options.threads); // every usable core
     EXPECT_FALSE(r.options.stats);
     EXPECT_FALSE(r.options.fit);
-    EXPECT_FALSE(r.options.upAxis); // +y in the viewer, auto in a thumbnail
+    EXPECT_FALSE(r.options.upAxis);      // +y in the viewer, auto in a thumbnail
     EXPECT_FALSE(r.options.fps);         // the described pause
     EXPECT_FALSE(r.options.windowScale); // what fits the screen
 }
@@ -78,6 +78,37 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(defaults.options.recordName.format, RecordFormat::PngSequence);
     EXPECT_EQ(defaults.options.recordFps, 50);
     EXPECT_FALSE(defaults.options.recordQuality);
+}
+
+// The importer's limits reach its settings, in their units, at both ends of their ranges.
+TEST(CommandLine, ImportOptionsSetTheHelpersLimitsAndLog)
+{
+    const ImportSettings defaults = ImportSettingsOf(Parse({"m.obj"}).options, "/opt/quorvex-import");
+    EXPECT_EQ(defaults.helperPath, "/opt/quorvex-import");
+    EXPECT_EQ(defaults.timeLimitSeconds, 30u);
+    EXPECT_EQ(defaults.addressSpaceBytes, std::uint64_t{4} << 30);
+    EXPECT_FALSE(defaults.verbose);
+    const struct {
+        std::vector<const char*> words;
+        std::uint32_t seconds;
+        std::uint64_t bytes;
+        bool verbose;
+    } cases[] = {
+        {{"--import-time-limit", "1", "--import-memory-limit", "256", "--verbose"}, 1, 256u << 20, true},
+        {{"--import-time-limit=86400", "--import-memory-limit=1048576"},
+         86400,
+         std::uint64_t{1} << 40,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[1]);
+        const CommandLineResult r = Parse(c.words);
+        ASSERT_TRUE(r.ok) << r.error;
+        const ImportSettings settings = ImportSettingsOf(r.options, "");
+        EXPECT_EQ(settings.timeLimitSeconds, c.seconds);
+        EXPECT_EQ(settings.addressSpaceBytes, c.bytes);
+        EXPECT_EQ(settings.verbose, c.verbose);
+    }
 }
 
 TEST(CommandLine, HeadlessRunsOnePassUnlessToldOtherwise)
@@ -128,6 +159,16 @@ TEST(CommandLine, BadInputNamesTheOption)
         {{"--up", "w"}, "--up needs an axis: +y, -y, +z, -z or auto"},
         {{"--up"}, "--up"},
         {{"--fit=yes"}, "--fit"},
+        {{"--import-time-limit", "0"}, "--import-time-limit needs a number of seconds from 1 to 86400"},
+        {{"--import-time-limit", "86401"}, "--import-time-limit"},
+        {{"--import-time-limit", "4294967297"}, "--import-time-limit"},
+        {{"--import-time-limit"}, "--import-time-limit"},
+        {{"--import-memory-limit", "255"}, "--import-memory-limit needs a number of MiB from 256 to 1048576"},
+        {{"--import-memory-limit", "1048577"}, "--import-memory-limit"},
+        {{"--import-memory-limit", "18446744073709551615"},
+         "--import-memory-limit"}, // would shift past 64 bits
+        {{"--import-memory-limit", "4G"}, "--import-memory-limit"},
+        {{"--verbose=1"}, "--verbose takes no value"},
         // An option is never taken as the value of the one before it.
         {{"--screenshot", "--headless"}, "got the option '--headless'"},
         {{"--events", "--frames", "3"}, "got the option '--frames'"},
@@ -277,6 +318,9 @@ TEST(CommandLine, UsageNamesEveryOption)
                                "--thumbnail",
                                "--size",
                                "--square",
+                               "--import-time-limit",
+                               "--import-memory-limit",
+                               "--verbose",
                                "--help",
                                "--version"}) {
         SCOPED_TRACE(option);

@@ -23,6 +23,7 @@
 
 namespace {
 
+using quorvex::test::FileText;
 using quorvex::test::Outcome;
 using quorvex::test::PngSize;
 using quorvex::test::RunProgram;
@@ -136,8 +137,7 @@ TEST(HeadlessRun, AFailedExportKeepsBothEarlierFilesAndExitsOne)
         << run.output;
     EXPECT_EQ(run.output.find("exported"), std::string::npos) << run.output;
     for (const char* name : {"object.asc", "object.3ds"}) {
-        std::ifstream in(folder / name);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("earlier ") + name);
+        EXPECT_EQ(FileText(folder / name), std::string("earlier ") + name);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);
     std::filesystem::remove_all(folder);
@@ -550,10 +550,7 @@ TEST(HeadlessRun, ThreadsThatCannotStartLeaveThePoolWithThoseThatDid)
         ASSERT_NE(at, std::string::npos) << limited.output;
         EXPECT_NE(limited.output.find(c.on, at), std::string::npos) << limited.output;
         EXPECT_EQ(limited.output.find("warning: 8 of 8"), std::string::npos) << limited.output;
-        std::ifstream a(shot, std::ios::binary), b(reference, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
-                  std::string(std::istreambuf_iterator<char>(b), {}))
-            << "the frames differ from the one-thread run";
+        EXPECT_EQ(FileText(shot), FileText(reference)) << "the frames differ from the one-thread run";
     }
     std::filesystem::remove(shot);
     std::filesystem::remove(reference);
@@ -632,8 +629,7 @@ TEST(HeadlessRun, ImagesThatCannotBeWrittenWholeKeepTheEarlierFile)
         EXPECT_NE(run.output.find(std::string(r.file) + ": write failed: File too large; an earlier file"),
                   std::string::npos)
             << run.output;
-        std::ifstream in(folder / r.file);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+        EXPECT_EQ(FileText(folder / r.file), earlier);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2); // shot.png and maps/
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "maps"), {}), 1);
@@ -673,8 +669,7 @@ TEST(HeadlessRun, PSavesThePictureUnderTheNextFreeName)
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "quorvex-0002.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
-    std::ifstream taken(folder / "quorvex-0001.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "taken");
+    EXPECT_EQ(FileText(folder / "quorvex-0001.png"), "taken");
 
     // A folder nothing can be written to, not even by root: one line says so and the run goes on to its
     // end, which a scripted run gives as 1, as for a failed export.
@@ -737,12 +732,6 @@ TEST(HeadlessRun, WithoutDisplayTheWindowedProgramSaysSoAndExitsOne)
               "quorvex: cannot open display '" + display + "' (use --headless to run without one)\n");
 }
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The same passes on one thread, on a few and on more threads than there are cores give the same picture.
 TEST(HeadlessRun, EveryThreadCountShowsTheSameFrames)
 {
@@ -756,7 +745,7 @@ TEST(HeadlessRun, EveryThreadCountShowsTheSameFrames)
             RunProgram(std::string("--headless --scene emblem --mode 0 --frames 9 --threads ") + threads +
                        " --events '" + script.string() + "' --screenshot '" + shot.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string png = ReadBytes(shot);
+        const std::string png = FileText(shot);
         EXPECT_FALSE(png.empty());
         if (first.empty())
             first = png;

@@ -1,10 +1,9 @@
-// The program run as a user runs it, from the tests: its exit code and output, temporary names, PNG sizes.
+// The program run as a user runs it, from the tests: its exit code and output, PNG sizes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -14,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "../test_files.h"
+
 namespace quorvex::test {
 
 struct Outcome {
@@ -21,9 +22,12 @@ struct Outcome {
     std::string output; // standard output and standard error together
 };
 
-inline Outcome RunProgram(const std::string& arguments, const std::string& environment = "")
+// The program, or a copy of it elsewhere, run through the shell with standard error joined to the output;
+// environment goes first on the line: assignments, a wrapper such as taskset, or a command and ';'.
+inline Outcome RunProgram(const std::string& arguments, const std::string& environment = "",
+                          const std::string& program = QUORVEX_BINARY)
 {
-    const std::string command = environment + " '" QUORVEX_BINARY "' " + arguments + " 2>&1";
+    const std::string command = environment + " '" + program + "' " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -34,19 +38,6 @@ inline Outcome RunProgram(const std::string& arguments, const std::string& envir
     const int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
-}
-
-// Named for the test and the process: other builds on the machine run the same tests at the same time.
-inline std::filesystem::path TempPath(const std::string& name)
-{
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           (std::string("quorvex-") + info->name() + "-" + std::to_string(::getpid()) + "-" + name);
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
 }
 
 // Width and height from a PNG's header chunk, which starts at byte 16 (big-endian).

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "../test_files.h"
 #include "platform/png_file.h"
 #include "session.h"
 
@@ -32,8 +31,8 @@ TEST(RecordingRun, AFailedRecordingGivesTheViewerItsPacingBack)
     test::Session session(SceneEmblem, ModeFlat);
     Viewer& viewer = *session.viewer;
     viewer.pacing.passesPerSecond = 30.0;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvex-pacing-" + std::to_string(::getpid()));
+    const test::TempFolder scratch;
+    const std::filesystem::path folder = scratch.path / "frames";
     std::filesystem::create_directories(folder);
     RecordSettings settings;
     std::string error;

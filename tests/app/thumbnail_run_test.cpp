@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -219,8 +218,7 @@ TEST(ThumbnailRun, BadInputExitsWithOneLineAndLeavesNothingBehind)
     // An earlier thumbnail of that name is not touched by a failed run.
     WriteFile(out / "t.png", "an earlier thumbnail");
     EXPECT_EQ(RunProgram("--thumbnail " + png + " " + Quoted(models / "truncated.3ds")).exitCode, 1);
-    std::ifstream in(out / "t.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier thumbnail");
+    EXPECT_EQ(FileText(out / "t.png"), "an earlier thumbnail");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
     std::filesystem::remove_all(folder);
 }

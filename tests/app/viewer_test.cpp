@@ -7,18 +7,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "../test_files.h"
 
 namespace quorvex {
 namespace {
 
 std::vector<std::uint8_t> ExampleBytes(const char* name)
 {
-    std::ifstream in(std::string(QUORVEX_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::FileBytes(std::string(QUORVEX_SOURCE_DIR) + "/examples/" + name);
 }
 
 FileBytes BytesOf(const std::vector<std::uint8_t>& content)

@@ -1,54 +1,14 @@
-// Small model files written by the tests, a folder of their own for each test, and the helper's settings.
+// Small model files written by the tests and the helper's settings.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "../test_files.h"
 #include "import/import_client.h"
 
 namespace quorvex::test {
-
-// A fresh folder named for the test and the process (other builds run the same tests at the same
-// time), removed with everything in it at the end.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path =
-            std::filesystem::temp_directory_path() / (std::string("quorvex-") + info->test_suite_name() +
-                                                      "-" + info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    // Writes the file (folders on the way made) and returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::filesystem::path file = path / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file.string();
-    }
-    // A shell script standing in for the helper.
-    std::string Script(const std::string& name, const std::string& body) const
-    {
-        const std::string file = Write(name, "#!/bin/sh\n" + body + "\n");
-        ::chmod(file.c_str(), 0755);
-        return file;
-    }
-};
 
 // The helper built beside the program, with the default limits.
 inline ImportSettings RealHelper()

@@ -58,16 +58,7 @@ TEST(ImportProgram, FindsTheHelperBesideItselfOrWhereItIsInstalled)
     std::filesystem::copy_file(QUORVEX_BINARY, bin / "quorvex");
     const std::string program = (bin / "quorvex").string();
     const auto run = [&](const std::string& model) {
-        std::string command = "'";
-        command.append(program).append("' --info '").append(model).append("' 2>&1");
-        Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        char chunk[4096];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
-            outcome.output.append(chunk, n);
-        const int status = pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        return RunProgram("--info '" + model + "'", "", program);
     };
     const Outcome none = run(quad);
     EXPECT_EQ(none.exitCode, 1);

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "../app/session.h"
@@ -19,18 +17,13 @@
 namespace quorvex {
 namespace {
 
+using test::FileText;
 using test::RealHelper;
 using test::TempFolder;
 
 std::string Model(const std::string& relative)
 {
     return std::string(QUORVEX_ASSIMP_MODELS_DIR) + "/" + relative;
-}
-
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The file's own triangle count: each face line of n corners gives n - 2 triangles.
@@ -138,7 +131,7 @@ TEST(TestModels, MergedFaceCountsMatchTheFilesOwn)
         const FileReadResult read = ReadModelFile(Model(c.file), RealHelper(), file);
         ASSERT_TRUE(read.ok) << read.reason;
         ASSERT_EQ(file.kind, FileKindImported);
-        const std::uint64_t expected = c.count(Bytes(Model(c.file)));
+        const std::uint64_t expected = c.count(FileText(Model(c.file)));
         EXPECT_GT(expected, 0u);
         EXPECT_EQ(file.mesh.triangles.size(), expected);
         // An STL gives every face its own corners and normal; joined by position, a closed surface
@@ -243,7 +236,7 @@ TEST(TestModels, DamagedCopiesThatCrashOrHangTheImporterAreReadErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         const std::string copy = folder.Write(std::filesystem::path(c.source).filename().string(),
-                                              Bytes(Model(c.source)).substr(0, c.keep));
+                                              FileText(Model(c.source)).substr(0, c.keep));
         ExpectReadErrorInTime(copy, settings, c.reason);
     }
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <lib3ds/file.h>
 #include <lib3ds/mesh.h>
-#include <unistd.h>
 
 #include "model/write_3ds.h"
 #include "model_fixtures.h"
@@ -17,9 +16,8 @@ namespace {
 
 TEST(Lib3dsCrossCheck, ReadsTheExportWithTheSameMesh)
 {
-    char pattern[] = "/tmp/quorvex_lib3ds_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const TempFolder folder;
+    const std::filesystem::path& dir = folder.path;
     std::mt19937 rng(17);
     for (const std::uint32_t size : {1u, 4u, 1000u, 65535u}) {
         SCOPED_TRACE(size);
@@ -53,16 +51,14 @@ TEST(Lib3dsCrossCheck, ReadsTheExportWithTheSameMesh)
         }
         lib3ds_file_free(file);
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A mesh past one object's 65,535 vertices and faces, split by the writer: the meshes in file order give
 // the same faces in the same order, each corner at its written position.
 TEST(Lib3dsCrossCheck, ReadsASplitExportAsTheSameFaces)
 {
-    char pattern[] = "/tmp/quorvex_lib3ds_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const TempFolder folder;
+    const std::filesystem::path& dir = folder.path;
     auto model = NewStore();
     constexpr std::uint32_t VERTICES = 90000, FACES = 180000;
     ResizeModel(*model, VERTICES, FACES);
@@ -98,7 +94,6 @@ TEST(Lib3dsCrossCheck, ReadsASplitExportAsTheSameFaces)
     EXPECT_EQ(j, FACES);
     EXPECT_GT(meshes, 2u);
     lib3ds_file_free(file);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -8,20 +8,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include "../test_files.h"
 #include "model/model_file.h"
 #include "model/model_store.h"
 
@@ -204,30 +202,13 @@ private:
 // A fresh folder for each test that writes files, removed with all it holds afterwards.
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quorvex_files_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
+    // Here too, so that a folder that cannot be removed fails the test.
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    static std::string Contents(const std::filesystem::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    // Every name in the folder, sorted, hidden ones included, so that no temporary escapes notice.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return NamesIn(dir); }
 
-    std::filesystem::path dir;
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
 };
 
 } // namespace quorvex::test

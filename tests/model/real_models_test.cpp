@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -78,12 +76,6 @@ const RealFile FILES[] = {
     {"asc/sphere01.asc", FileKindAsc, 482, 960, OK, "-4 -4 -4", "4 4 4", 0xdafe5b894fedfc95},
 };
 
-Bytes ReadAll(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 std::uint64_t Checksum(const ModelStore& model)
 {
     std::uint64_t h = 0xcbf29ce484222325;
@@ -128,7 +120,7 @@ TEST(RealModelFiles, ReadWithTheManifestsFigures)
     auto model = NewStore();
     for (const RealFile& f : FILES) {
         SCOPED_TRACE(f.path);
-        const Bytes file = ReadAll(MODELS / f.path);
+        const Bytes file = FileBytes(MODELS / f.path);
         ASSERT_FALSE(file.empty());
         const TailBytes bytes(file);
         ASSERT_EQ(ModelFileKindOf(bytes.Span()), f.kind);
@@ -198,7 +190,7 @@ TEST(RealModelFiles, CutFilesKeepTheWholeObjectsBeforeTheCut)
         if (f.kind != FileKind3ds)
             continue;
         SCOPED_TRACE(f.path);
-        const Bytes file = ReadAll(MODELS / f.path);
+        const Bytes file = FileBytes(MODELS / f.path);
         ASSERT_EQ(ReadModel(FileKind3ds, file, *full).status, f.status);
         const std::vector<ObjectSpan> objects = MeshObjects(file);
         std::vector<std::size_t> cuts = {file.size() - 1};
@@ -237,7 +229,7 @@ TEST(RealModelFiles, CutFilesKeepTheWholeObjectsBeforeTheCut)
 
 TEST(RealModelFiles, TextThatIsNotA3dsFileGoesToTheAscReaderAndYieldsNothing)
 {
-    const Bytes file = ReadAll(MODELS / "3ds/wrong.3ds");
+    const Bytes file = FileBytes(MODELS / "3ds/wrong.3ds");
     ASSERT_FALSE(file.empty());
     const TailBytes bytes(file);
     ASSERT_EQ(ModelFileKindOf(bytes.Span()), FileKindAsc);

@@ -44,7 +44,7 @@ TEST_F(ReplaceDir, AFailedWriteSaysAnEarlierFileIsKeptOnlyWhenThereWasOne)
             << r.message;
         EXPECT_EQ(Names(), earlier ? std::vector<std::string>{"shot.png"} : std::vector<std::string>{});
         if (earlier) {
-            EXPECT_EQ(Contents(dir / "shot.png"), "earlier");
+            EXPECT_EQ(FileText(dir / "shot.png"), "earlier");
         }
     }
 }
@@ -91,8 +91,8 @@ TEST_F(ReplaceDir, SeveralFilesAreReplacedAllOrNothing)
             EXPECT_NE(r.message.find("a.asc and " + (dir / "b.3ds").string() + " are kept"),
                       std::string::npos)
                 << r.message;
-            EXPECT_EQ(Contents(dir / "a.asc"), "earlier a.asc");
-            EXPECT_EQ(Contents(dir / "b.3ds"), "earlier b.3ds");
+            EXPECT_EQ(FileText(dir / "a.asc"), "earlier a.asc");
+            EXPECT_EQ(FileText(dir / "b.3ds"), "earlier b.3ds");
             EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
         } else {
             EXPECT_EQ(r.message.find("kept"), std::string::npos) << r.message;
@@ -103,8 +103,8 @@ TEST_F(ReplaceDir, SeveralFilesAreReplacedAllOrNothing)
     const FileContents files[] = {{dir / "a.asc", AsBytes(big)}, {dir / "b.3ds", AsBytes(small)}};
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(Contents(dir / "a.asc"), big);
-    EXPECT_EQ(Contents(dir / "b.3ds"), small);
+    EXPECT_EQ(FileText(dir / "a.asc"), big);
+    EXPECT_EQ(FileText(dir / "b.3ds"), small);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
 }
 
@@ -117,9 +117,99 @@ TEST_F(ReplaceDir, AFolderInOneTargetsPlaceReplacesNeither)
     const ModelWriteResult r = ReplaceFiles(files);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("b.3ds: cannot replace it: Is a directory"), std::string::npos) << r.message;
-    EXPECT_EQ(Contents(dir / "a.asc"), "earlier");
+    EXPECT_EQ(FileText(dir / "a.asc"), "earlier");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "b.3ds"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.asc", "b.3ds"}));
+}
+
+// A commit whose rollback cannot put an earlier file back says so, and keeps that file under its second
+// name rather than removing the only copy. Here the second target is a link to the first one's folder:
+// replacing it by a file makes the third rename fail, and also the first file's restore, which goes
+// through the link before the second file's restore puts the link back.
+TEST_F(ReplaceDir, ARestoreThatFailsKeepsTheEarlierFileAsideAndSaysSo)
+{
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory_symlink("real", dir / "link");
+    std::ofstream(dir / "real" / "a.asc") << "earlier a";
+    const std::string text = "new";
+    const FileContents files[] = {{dir / "link" / "a.asc", AsBytes(text)},
+                                  {dir / "link", AsBytes(text)},
+                                  {dir / "link" / "c.3ds", AsBytes(text)}};
+    const ModelWriteResult r = ReplaceFiles(files);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+    EXPECT_EQ(FileText(dir / "real" / "a.asc"), "new");
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "real"))
+        if (entry.path().filename() != "a.asc")
+            aside.push_back(entry.path().filename().string());
+    ASSERT_EQ(aside.size(), 1u) << r.message;
+    EXPECT_EQ(FileText(dir / "real" / aside[0]), "earlier a");
+    EXPECT_EQ(r.message, (dir / "link" / "c.3ds").string() + ": cannot replace it: Not a directory; " +
+                             (dir / "link" / "a.asc").string() +
+                             " is replaced all the same, its earlier file is "
+                             "kept as " +
+                             (dir / "link" / aside[0]).string() + "; the earlier " + (dir / "link").string() +
+                             " is kept");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link", "real"}));
+}
+
+// Where an earlier file cannot get a second name (here a user who may not link another's file, which a
+// file system without hard links refuses alike), the renames go ahead without it. A later rename's
+// failure then leaves the new file in that target, and the message says so instead of calling it kept.
+// Needs root, to hand the files to another user, and the kernel's protection of hard links.
+TEST_F(ReplaceDir, AReplacedTargetWithNoSecondNameIsNotCalledKept)
+{
+    std::ifstream protectedLinks("/proc/sys/fs/protected_hardlinks");
+    int protection = 0;
+    if (::geteuid() != 0 || !(protectedLinks >> protection) || protection != 1)
+        GTEST_SKIP() << "needs root and protected hard links";
+    constexpr uid_t NOBODY = 65534;
+    // The user may replace open/a.asc but not link it, and may not replace sticky/b.3ds.
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    std::filesystem::create_directory(dir / "open");
+    std::filesystem::create_directory(dir / "sticky");
+    std::filesystem::permissions(dir / "open", std::filesystem::perms::all);
+    std::filesystem::permissions(dir / "sticky",
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    std::ofstream(dir / "open" / "a.asc") << "earlier a";
+    std::ofstream(dir / "sticky" / "b.3ds") << "earlier b";
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)
+            ::_exit(2);
+        const std::string text = "new";
+        const FileContents files[] = {{dir / "open" / "a.asc", AsBytes(text)},
+                                      {dir / "sticky" / "b.3ds", AsBytes(text)}};
+        const ModelWriteResult r = ReplaceFiles(files);
+        const bool sent =
+            ::write(channel[1], r.message.data(), r.message.size()) == static_cast<ssize_t>(r.message.size());
+        ::_exit(!sent ? 2 : r.ok ? 1 : 0);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        message.append(chunk, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    ASSERT_NE(WEXITSTATUS(status), 2) << "the child could not become another user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit was reported whole: " << message;
+    EXPECT_EQ(message, (dir / "sticky" / "b.3ds").string() +
+                           ": cannot replace it: Operation not permitted; " +
+                           (dir / "open" / "a.asc").string() + " is replaced all the same; the earlier " +
+                           (dir / "sticky" / "b.3ds").string() + " is kept");
+    EXPECT_EQ(FileText(dir / "open" / "a.asc"), "new");
+    EXPECT_EQ(FileText(dir / "sticky" / "b.3ds"), "earlier b");
+    for (const char* folder : {"open", "sticky"})
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / folder), {}), 1) << folder;
 }
 
 // A library that opens a path itself (an encoder) fills the named temporary; the target changes only at
@@ -139,11 +229,11 @@ TEST_F(ReplaceDir, ALibraryFillsTheNamedTemporaryAndOnlyTheCommitReplacesTheTarg
     ASSERT_FALSE(file.temporary.empty());
     EXPECT_EQ(file.temporary.parent_path(), dir);
     fill(file, "the new clip");
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "earlier");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "earlier");
     const ModelWriteResult committed = CommitReplacement(file);
     EXPECT_TRUE(committed.ok) << committed.message;
     EXPECT_EQ(committed.message, (dir / "clip.mp4").string() + ": 12 bytes written");
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "the new clip");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "the new clip");
     EXPECT_EQ(Names(), std::vector<std::string>{"clip.mp4"});
 
     ASSERT_TRUE(BeginReplacement(dir / "clip.mp4", file, TemporaryName::AtOnce));
@@ -158,7 +248,7 @@ TEST_F(ReplaceDir, ALibraryFillsTheNamedTemporaryAndOnlyTheCommitReplacesTheTarg
         const std::string part = "part";
         ASSERT_TRUE(AppendToReplacement(dropped, AsBytes(part)));
     }
-    EXPECT_EQ(Contents(dir / "clip.mp4"), "the new clip");
+    EXPECT_EQ(FileText(dir / "clip.mp4"), "the new clip");
     EXPECT_EQ(Names(), std::vector<std::string>{"clip.mp4"});
 }
 
@@ -178,7 +268,7 @@ TEST_F(ReplaceDir, ConcurrentWritersOfOneTargetKeepToTheirOwnBytes)
                                               {dir / "object.3ds", AsBytes(versions[1 - c])}};
                 failures += !ReplaceFiles(files).ok;
                 failures += !ReplaceFile(dir / "shot.png", AsBytes(versions[c])).ok;
-                const std::string now = Contents(dir / "shot.png");
+                const std::string now = FileText(dir / "shot.png");
                 failures += now != versions[0] && now != versions[1];
             }
             ::_exit(failures == 0 ? 0 : 1);
@@ -190,7 +280,7 @@ TEST_F(ReplaceDir, ConcurrentWritersOfOneTargetKeepToTheirOwnBytes)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed or was torn";
     }
     for (const char* name : {"object.asc", "object.3ds", "shot.png"}) {
-        const std::string last = Contents(dir / name);
+        const std::string last = FileText(dir / name);
         EXPECT_TRUE(last == versions[0] || last == versions[1]) << name << ": " << last.size() << " bytes";
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"object.3ds", "object.asc", "shot.png"}));

@@ -304,9 +304,9 @@ TEST_F(ExportDir, WritersReplaceAnEarlierFileWithTheirWholeOutput)
     const ModelWriteResult tds = Write3dsModel(*model, dir / "object.3ds");
     EXPECT_TRUE(asc.ok) << asc.message;
     EXPECT_TRUE(tds.ok) << tds.message;
-    EXPECT_EQ(Contents(dir / "object.asc"), BuildAscText(*model));
+    EXPECT_EQ(FileText(dir / "object.asc"), BuildAscText(*model));
     const std::vector<std::uint8_t> image = Build3dsImage(*model);
-    EXPECT_EQ(Contents(dir / "object.3ds"), std::string(image.begin(), image.end()));
+    EXPECT_EQ(FileText(dir / "object.3ds"), std::string(image.begin(), image.end()));
     EXPECT_EQ(Entries(), 2u); // no temporary file left beside them
 }
 
@@ -327,7 +327,7 @@ TEST_F(ExportDir, AFailedWriteLeavesTheEarlierFileWholeAndNothingBeside)
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("object.asc"), std::string::npos) << r.message;
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
-    EXPECT_EQ(Contents(dir / "object.asc"), earlier);
+    EXPECT_EQ(FileText(dir / "object.asc"), earlier);
     EXPECT_EQ(Entries(), 1u);
 }
 
@@ -358,7 +358,7 @@ TEST_F(ExportDir, KilledExportsLeaveNoTemporaryFile)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
     }
-    EXPECT_EQ(Contents(dir / "object.asc"), earlier);
+    EXPECT_EQ(FileText(dir / "object.asc"), earlier);
     EXPECT_EQ(Entries(), 1u);
 }
 
@@ -420,10 +420,10 @@ TEST_F(ExportDir, OnAFullFileSystemNeitherExportedFileIsReplaced)
                     << r.message;
                 EXPECT_EQ(std::filesystem::exists(full / "object.asc"), c.earlier);
                 if (c.earlier) {
-                    EXPECT_EQ(Contents(full / "object.asc"), "earlier object.asc");
+                    EXPECT_EQ(FileText(full / "object.asc"), "earlier object.asc");
                 }
                 if (c.busyTarget) {
-                    EXPECT_EQ(Contents(full / "object.3ds"), "mounted over");
+                    EXPECT_EQ(FileText(full / "object.3ds"), "mounted over");
                     ASSERT_EQ(::umount((full / "object.3ds").c_str()), 0);
                 }
                 std::size_t entries = 0;

@@ -12,17 +12,11 @@ extern "C" {
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "../test_files.h"
 
 namespace quorvex::test {
 namespace {
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t BigEndian32(const std::uint8_t* at)
 {
@@ -50,7 +44,7 @@ bool IndexComesFirst(const std::vector<std::uint8_t>& bytes)
 DecodedRecording DecodeWebP(const std::string& path, const std::set<int>& keep)
 {
     DecodedRecording decoded;
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
     WebPData data = {bytes.data(), bytes.size()};
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);
@@ -93,7 +87,7 @@ DecodedRecording DecodeWebP(const std::string& path, const std::set<int>& keep)
 DecodedRecording DecodeMp4(const std::string& path, const std::set<int>& keep)
 {
     DecodedRecording decoded;
-    decoded.indexFirst = IndexComesFirst(ReadBytes(path));
+    decoded.indexFirst = IndexComesFirst(FileBytes(path));
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
         avformat_find_stream_info(format, nullptr) < 0) {

@@ -4,25 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
+#include "../test_files.h"
 
 using namespace quorvex;
-
-namespace {
-
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "quorvex_loader.XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
-
-} // namespace
+using test::TempFolder;
+using test::WriteFile;
 
 TEST(EncoderLoader, ModuleLiesBesideTheProgramOrInItsLibraryFolder)
 {
@@ -32,7 +20,7 @@ TEST(EncoderLoader, ModuleLiesBesideTheProgramOrInItsLibraryFolder)
     // Installed: nothing beside the program.
     EXPECT_EQ(EncoderModulePath(program), (build.path / "lib/quorvex/quorvex-encoders.so").string());
     // A build tree: the module beside it wins.
-    std::ofstream(program.parent_path() / "quorvex-encoders.so") << "module";
+    WriteFile(program.parent_path() / "quorvex-encoders.so", "module");
     EXPECT_EQ(EncoderModulePath(program), (program.parent_path() / "quorvex-encoders.so").string());
 }
 
@@ -41,7 +29,7 @@ TEST(EncoderLoader, UnknownProgramFolderLoadsNothingFromTheWorkingDirectory)
     // Without the program's own path (no /proc), "." was taken for its folder: a module planted in the
     // working directory would have run. Now there is no path, and the load says why.
     const TempFolder work;
-    std::ofstream(work.path / "quorvex-encoders.so") << "not a library";
+    WriteFile(work.path / "quorvex-encoders.so", "not a library");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(work.path);
     for (const char* program : {"", "quorvex", "bin/quorvex"}) {

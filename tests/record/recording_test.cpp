@@ -16,8 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -60,24 +58,9 @@ const Pixels& ScreenshotAfter(int passes)
     return shots[passes] = std::move(pixels);
 }
 
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int LinesOf(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::vector<std::string> NamesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The process holds a file in folder that has no name yet: its recording is under way.
@@ -97,9 +80,8 @@ bool HasUnnamedFileIn(pid_t process, const std::filesystem::path& folder)
 
 TEST(Recording, PngSequenceHoldsEveryPassAsItsScreenshot)
 {
-    const auto folder = TempPath("sequence");
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder scratch;
+    const auto& folder = scratch.path;
     const Outcome run =
         RunProgram(std::string(RUN) + "--frames 4 --record '" + folder.string() + "/pass-%02d.png'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -108,7 +90,6 @@ TEST(Recording, PngSequenceHoldsEveryPassAsItsScreenshot)
               (std::vector<std::string>{"pass-00.png", "pass-01.png", "pass-02.png", "pass-03.png"}));
     EXPECT_EQ(LoadFrame(folder / "pass-00.png"), ScreenshotAfter(1));
     EXPECT_EQ(LoadFrame(folder / "pass-03.png"), ScreenshotAfter(4));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Recording, WebPAndMp4HoldEveryPassAtTheirRate)
@@ -261,11 +242,10 @@ TEST(Recording, FullDiskKeepsTheEarlierFile)
 // and no half-written file is left under any name.
 TEST(Recording, KilledRecordingLeavesNoTornFile)
 {
-    const auto folder = TempPath("killed");
     for (const char* name : {"run.mp4", "pass-%04d.png"}) {
         SCOPED_TRACE(name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const TempFolder scratch;
+        const auto& folder = scratch.path;
         const bool sequence = std::string(name).find('%') != std::string::npos;
         const auto earlier = folder / (sequence ? "pass-9999.png" : name);
         WriteFile(earlier, "earlier");
@@ -304,7 +284,6 @@ TEST(Recording, KilledRecordingLeavesNoTornFile)
             LoadFrame(folder / entry);
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 // On a terminal a headless recording draws its progress in place and ends the line; on a pipe (every

@@ -224,6 +224,62 @@ async function input(page, base) {
     expectSameFrame(nativeFrame({ ...mesh, frames: 12, events: ['key F11', ...events] }), await pageFrame(page));
   });
 
+  await check('a still page draws nothing for moves with no button held, and keeps the moves behind a press', async () => {
+    const mesh = { scene: 'tetrahedron', mode: 3, seed: 5 };
+    await startStill(page, base, { ...mesh, events: ['key H'] }); // the key list on: no start hint to end
+    const before = await passes(page);
+    for (const [x, y] of [[100, 200], [450, 300], [800, 500]]) await page.mouse('mouseMoved', x, y);
+    await page.evaluate(`new Promise((done) => {
+      let frames = 3;
+      const next = () => (--frames ? requestAnimationFrame(next) : done(true));
+      requestAnimationFrame(next);
+    })`);
+    const drawn = (await passes(page)) - before;
+    expect(drawn === 0, `${drawn} passes drawn for the moves`);
+    // Sent in one task: the press is still queued when the move comes, and the move must turn the mesh.
+    await page.evaluate(`(() => {
+      const canvas = document.getElementById('client');
+      for (const [type, x, y] of [['mousedown', 400, 300], ['mousemove', 470, 260], ['mouseup', 470, 260]])
+        canvas.dispatchEvent(new MouseEvent(type, { button: 0, clientX: x, clientY: y, cancelable: true }));
+    })()`);
+    await settle(page, before);
+    const turned = await passes(page);
+    await page.press('KeyH', 72);
+    await settle(page, turned);
+    const events = ['key F11', 'key H', 'ldown 400 300', 'move 470 260', 'lup 470 260', 'key H'];
+    expectSameFrame(nativeFrame({ ...mesh, frames: 10, events }), await pageFrame(page));
+  });
+
+  // Wheel events sent in one task, before the page's next frame: their whole notches by delta mode (0
+  // pixels, 1 lines, 2 pages), taken as one message in one pass, as the desktop's queue sums them.
+  const WHEEL_CASES = [
+    { name: 'notched steps', steps: [[-120, 0], [-120, 0], [-120, 0]], notches: 3 },
+    { name: 'small steps adding up', steps: Array(7).fill([-30, 0]), notches: 2 },
+    { name: 'lines, towards the user', steps: [[3, 1], [3, 1], [3, 1]], notches: -3 },
+    { name: 'a page', steps: [[-1, 2]], notches: 1 },
+    { name: 'beyond 32 bits, saturating', steps: [[-3e11, 0], [-3e11, 0]], notches: 2147483647 },
+  ];
+  for (const c of WHEEL_CASES) {
+    await check(`wheel events in one frame: ${c.name}`, async () => {
+      const mesh = { scene: 'tetrahedron', mode: 3, seed: 4 };
+      await startStill(page, base, { ...mesh, events: ['key H'] }); // the key list on: no start hint to end
+      const before = await passes(page);
+      await page.evaluate(`(() => {
+        const canvas = document.getElementById('client');
+        for (const [deltaY, deltaMode] of ${JSON.stringify(c.steps)})
+          canvas.dispatchEvent(new WheelEvent('wheel', { deltaY, deltaMode, clientX: 450, clientY: 300, cancelable: true }));
+      })()`);
+      await settle(page, before);
+      const taken = (await passes(page)) - before;
+      expect(taken === 1, `the wheel took ${taken} passes`);
+      const shown = await passes(page);
+      await page.press('KeyH', 72);
+      await settle(page, shown);
+      const events = ['key F11', 'key H', `wheel ${c.notches}`, 'key H'];
+      expectSameFrame(nativeFrame({ ...mesh, frames: 8, events }), await pageFrame(page));
+    });
+  }
+
   await check('keys that the browser keeps are left to it; Alt makes a system key', async () => {
     await startStill(page, base, { scene: 'emblem', mode: 2 });
     const before = await passes(page);
@@ -273,20 +329,31 @@ async function modelFiles(page, base) {
   const shown = { scene: 'emblem', mode: 2, seed: 6 };
   const unchanged = nativeFrame({ ...shown, frames: 4, events: ['key F11'] });
 
-  await check('the empty model scene opens the picker, and the file chosen there is shown', async () => {
-    await startStill(page, base, shown);
-    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
-    const opened = page.nextEvent('Page.fileChooserOpened');
-    for (let i = 0; i < 4; ++i) await page.press('Digit2', 50); // F2: tetrahedron, lathe, sweep, model
-    const { backendNodeId } = await opened;
-    const before = await passes(page);
-    copyFileSync(path.join(ROOT, 'examples/emblem.3ds'), path.join(files, 'asked.3ds'));
-    await page.send('DOM.setFileInputFiles', { backendNodeId, files: [path.join(files, 'asked.3ds')] });
-    await page.waitFor('quorvexPage.message().startsWith("asked.3ds: 76 vertices")');
-    await settle(page, before);
-    await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
-    expectSameFrame(nativeFrame({ model: 'asked.3ds', mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
-  });
+  // What opens the file picker, the keys that bring it and the example file chosen there. F2 four times
+  // goes through the tetrahedron, the lathe and the sweep to the empty model scene.
+  const PICKER_CASES = [
+    { name: 'the empty model scene', keys: Array(4).fill(['Digit2', 50]), example: 'emblem.3ds', chosen: 'asked.3ds' },
+    { name: 'O', keys: [['KeyO', 79]], example: 'emblem.asc', chosen: 'opened.asc' },
+  ];
+  for (const c of PICKER_CASES) {
+    await check(`${c.name} opens the picker, and the file chosen there is shown`, async () => {
+      await startStill(page, base, shown);
+      await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+      try {
+        const opened = page.nextEvent('Page.fileChooserOpened', 10_000);
+        for (const [code, keyCode] of c.keys) await page.press(code, keyCode);
+        const { backendNodeId } = await opened;
+        const before = await passes(page);
+        copyFileSync(path.join(ROOT, 'examples', c.example), path.join(files, c.chosen));
+        await page.send('DOM.setFileInputFiles', { backendNodeId, files: [path.join(files, c.chosen)] });
+        await page.waitFor(`quorvexPage.message().startsWith(${JSON.stringify(`${c.chosen}: 76 vertices`)})`);
+        await settle(page, before);
+      } finally {
+        await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
+      }
+      expectSameFrame(nativeFrame({ model: c.chosen, mode: 2, seed: 6, frames: 4, events: ['key F11'] }), await pageFrame(page));
+    });
+  }
 
   await startStill(page, base, shown);
   for (const bad of ['notes.txt', 'empty.asc', 'chunks.3ds', 'folder.3ds', 'huge.3ds']) {
