@@ -75,21 +75,22 @@ void ShowError(const char* text, PlatformWindow* window)
     ReportDiscardedDrops(ShowErrorMessage(text, window));
 }
 
-// The open dialog and the read of the chosen file at start. A file without a mesh is refused like one
-// that cannot be read, and the viewer's file stays as it was; what the reader had to say is said by the
-// start-up that follows.
-Choice ChooseAndReadModelFile(Viewer& viewer, PlatformWindow* window)
+// The open dialog and the read of the chosen file at start, into the viewer's file and model store. A
+// file without a mesh is refused like one that cannot be read, and the viewer's file stays as it was;
+// what the reader had to say is kept in note, for the start-up that follows to say.
+Choice ChooseAndReadModelFile(Viewer& viewer, PlatformWindow* window, std::optional<std::string>& note)
 {
     std::string path;
     if (const Choice asked = AskForModelFile(viewer, path); asked != Choice::Chosen)
         return asked;
-    std::string note;
-    const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, note);
+    std::string said;
+    const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, said);
     if (!read.ok) {
         ReportUnreadable(path, read.reason);
         ShowError(MODEL_READ_ERROR, window);
         return Choice::Unreadable;
     }
+    note = std::move(said);
     return Choice::Loaded;
 }
 
@@ -278,15 +279,18 @@ RecordSettings RecordSettingsOf(const CommandLine& options)
     return settings;
 }
 
-// The MODEL named on the command line, read into the viewer's file buffer; false, said on stderr, when it
-// cannot be read or holds no mesh.
-bool ReadNamedModel(const std::string& path, Viewer& viewer)
+// The MODEL named on the command line, read into the viewer's file buffer and model store. Returns what
+// the reader had to say, said once the scene is shown by the start-up; nothing, said on stderr, when the
+// file cannot be read or holds no mesh.
+std::optional<std::string> ReadNamedModel(const std::string& path, Viewer& viewer)
 {
-    std::string note; // said once the scene is shown, by the start-up's own read
+    std::string note;
     const FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, viewer.model, note);
-    if (!read.ok)
+    if (!read.ok) {
         ReportUnreadable(path, read.reason);
-    return read.ok;
+        return std::nullopt;
+    }
+    return note;
 }
 
 // One frame on this thread, no window and no pool, cropped and written as a PNG with alpha. Nothing is
@@ -295,9 +299,12 @@ int WriteThumbnail(const CommandLine& options)
 {
     std::unique_ptr<Viewer> viewer = CreateViewer();
     viewer->import = ImportSettingsOf(options, ImportHelperPath(RunningProgram()));
-    if (options.modelPath && !ReadNamedModel(*options.modelPath, *viewer))
-        return EXIT_ERROR;
     StartSettings settings;
+    if (options.modelPath) {
+        settings.meshReadNote = ReadNamedModel(*options.modelPath, *viewer);
+        if (!settings.meshReadNote)
+            return EXIT_ERROR;
+    }
     settings.scene = options.scene;
     settings.mode = options.mode;
     // A thumbnail repeats: the same file gives the same picture.
@@ -387,9 +394,11 @@ int Run(const CommandLine& options, const char*& doing)
     std::unique_ptr<Viewer> viewer = CreateViewer();
     viewer->import = ImportSettingsOf(options, ImportHelperPath(RunningProgram()));
     // A file named on the command line takes the dialog's place; a script must see its failure.
+    std::optional<std::string> meshReadNote; // the file's mesh is in the store, and what its reader said
     if (options.modelPath) {
         doing = "load the model";
-        if (!ReadNamedModel(*options.modelPath, *viewer))
+        meshReadNote = ReadNamedModel(*options.modelPath, *viewer);
+        if (!meshReadNote)
             return EXIT_ERROR;
         doing = "start";
     }
@@ -412,7 +421,7 @@ int Run(const CommandLine& options, const char*& doing)
     // The open dialog asks only when the model scene is shown first and no file was named. Cancel
     // and a failed read end the program with 0, as the interactive viewer always does.
     if (window != nullptr && !viewer->file.loaded && options.scene == SceneLoadedModel) {
-        const Choice choice = ChooseAndReadModelFile(*viewer, window);
+        const Choice choice = ChooseAndReadModelFile(*viewer, window, meshReadNote);
         if (choice != Choice::Loaded)
             return choice == Choice::NoDisplay ? EXIT_ERROR : 0;
     }
@@ -424,6 +433,7 @@ int Run(const CommandLine& options, const char*& doing)
     settings.threads = options.threads.value_or(std::min(UsableCoreCount(), MAX_THREADS));
     settings.upAxis = options.upAxis.value_or(UpAxis::PlusY);
     settings.fit = options.fit;
+    settings.meshReadNote = std::move(meshReadNote);
     ReportReadNote(viewer->file.path, StartUp(*viewer, settings));
     if (options.dumpMapsDir && !DumpMaps(*viewer, *options.dumpMapsDir))
         return EXIT_ERROR;

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench_meshes.h"
 #include "maps/tex_coords.h"
@@ -15,10 +16,11 @@ void TexCoordsBench(benchmark::State& state)
     bench::LoadGridSphere(*model);
     bench::PrepareMesh(*model);
     // The sphere has 32,984 vertices; the projections read nothing but positions, so repeats serve.
-    const std::uint32_t sphere = model->vertexCount;
+    // A growth keeps no entry, so the sphere's vertices are set aside first.
+    const std::vector<Float3> sphere(model->vertices.begin(), model->vertices.begin() + model->vertexCount);
     ResizeModel(*model, 65535, model->faceCount);
-    for (std::size_t i = sphere; i < model->vertexCount; ++i)
-        model->vertices[i] = model->vertices[i % sphere];
+    for (std::size_t i = 0; i < model->vertexCount; ++i)
+        model->vertices[i] = sphere[i % sphere.size()];
     const auto projection = static_cast<std::uint8_t>(state.range(0));
     for (auto _ : state) {
         GenerateTexCoords(*model, projection);

@@ -1,6 +1,6 @@
 // A model loaded as the viewer loads one: the file read whole, parsed, then the mesh-change sequence (unit
 // scaling, face and vertex normals, texture coordinates); a generated 1,048,576-face sphere as ASC text,
-// and heart.3ds of the shared folder when it is there.
+// also opened in a running viewer, and heart.3ds of the shared folder when it is there.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "../bench_meshes.h"
 #include "app/model_file.h"
+#include "app/viewer.h"
 #include "maps/mesh_change.h"
 #include "model/write_asc.h"
 #include "pipeline/render_frame.h"
@@ -49,11 +50,11 @@ void LoadFile(benchmark::State& state, const std::filesystem::path& path)
 }
 
 // The sphere exported as the program exports a mesh, at the start scale and turn: the screen coordinates
-// as text, six fraction digits and all.
-void BM_LoadAscSphere1048576(benchmark::State& state)
-{
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("quorvex_bench_" + std::to_string(::getpid()) + "_sphere.asc");
+// as text, six fraction digits and all. Written to a temporary file, removed with the record.
+struct SphereAscFile {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("quorvex_bench_" + std::to_string(::getpid()) + "_sphere.asc");
+    SphereAscFile()
     {
         auto model = std::make_unique<ModelStore>();
         bench::LoadGridSphere(*model, 1048576);
@@ -65,10 +66,36 @@ void BM_LoadAscSphere1048576(benchmark::State& state)
         const std::string text = BuildAscText(*model);
         std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    LoadFile(state, path);
-    std::filesystem::remove(path);
+    ~SphereAscFile() { std::filesystem::remove(path); }
+};
+
+void BM_LoadAscSphere1048576(benchmark::State& state)
+{
+    const SphereAscFile file;
+    LoadFile(state, file.path);
 }
 BENCHMARK(BM_LoadAscSphere1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file opened as a drop or O opens it in a running viewer (shown before: the emblem): the read
+// that decides whether it holds a mesh, and what showing it takes. About the load above when the mesh
+// is parsed once.
+void BM_OpenAscSphere1048576(benchmark::State& state)
+{
+    const SphereAscFile file;
+    std::unique_ptr<Viewer> viewer = CreateViewer();
+    StartSettings settings;
+    settings.scene = SceneEmblem;
+    settings.seed = 1;
+    StartUp(*viewer, settings);
+    for (auto _ : state) {
+        if (!OpenModelFile(*viewer, file.path.string()).ok) {
+            state.SkipWithError("the file cannot be opened");
+            return;
+        }
+        benchmark::DoNotOptimize(viewer->model.texCoords.data());
+    }
+}
+BENCHMARK(BM_OpenAscSphere1048576)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QUORVEX_MODELS_DIR
 void BM_LoadHeart3ds(benchmark::State& state)

@@ -38,6 +38,39 @@ void ClearMesh(ModelStore& model)
     ResizeModel(model, 0, 0);
 }
 
+// The kept file's mesh, as its reader left it in the store, stood on the up axis.
+void StandOnUpAxis(Viewer& viewer)
+{
+    TurnToUpAxis(viewer.model, ResolveUpAxis(viewer.state.upAxis, viewer.file.kind, viewer.file.path));
+}
+
+// What follows every scene's producer.
+void FinishSceneMesh(Viewer& viewer)
+{
+    // Once more after the modeler builders' own sequence; its factor is not kept.
+    RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
+    // The frames' scratch for the new mesh, here rather than in the next frame.
+    ReserveFrameRenderer(viewer.renderer, viewer.model);
+}
+
+// The model scene with the kept file's mesh already in the store as its reader left it: the rest of
+// what LoadSceneMesh does for it, without parsing the file a second time.
+void ShowReadMesh(Viewer& viewer)
+{
+    viewer.state.sceneKind = SceneLoadedModel;
+    viewer.modelWanted = false;
+    StandOnUpAxis(viewer);
+    FinishSceneMesh(viewer);
+}
+
+// Shows a mesh read aside from the file now kept: the mesh shown before is freed first, before the
+// frames' scratch grows for the new one.
+void ShowMeshReadAside(Viewer& viewer, ModelStore& read)
+{
+    viewer.model = std::move(read);
+    ShowReadMesh(viewer);
+}
+
 } // namespace
 
 void BakeLightMaps(Viewer& viewer)
@@ -75,8 +108,7 @@ std::string LoadSceneMesh(Viewer& viewer)
         // the main loop asks for a file).
         if (viewer.file.loaded) {
             message = ReadLoadedModel(viewer.file, viewer.model).message;
-            TurnToUpAxis(viewer.model,
-                         ResolveUpAxis(viewer.state.upAxis, viewer.file.kind, viewer.file.path));
+            StandOnUpAxis(viewer);
         } else {
             ClearMesh(viewer.model);
             viewer.modelWanted = true;
@@ -89,38 +121,25 @@ std::string LoadSceneMesh(Viewer& viewer)
         BuildSweepScene(viewer);
         break;
     }
-    // Once more after the modeler builders' own sequence; its factor is not kept.
-    RunMeshChangeSequence(viewer.model, viewer.state.texCoordProjection);
-    // The frames' scratch for the new mesh, here rather than in the next frame.
-    ReserveFrameRenderer(viewer.renderer, viewer.model);
+    FinishSceneMesh(viewer);
     return message;
 }
 
-namespace {
-
-// Shows a file read aside and found to hold a mesh: it replaces the kept file, and the model scene
-// shows it. Returns what the reader had to say.
-std::string ShowOpenedFile(Viewer& viewer)
-{
-    viewer.state.sceneKind = SceneLoadedModel;
-    viewer.modelWanted = false;
-    return LoadSceneMesh(viewer);
-}
-
-} // namespace
-
 ModelOpenResult OpenModelBytes(Viewer& viewer, const std::string& name, FileBytes bytes)
 {
-    // Read once aside first, so that a file without a mesh leaves the scene shown as it is.
+    // Read aside first, so that a file without a mesh leaves the scene shown as it is; the mesh read is
+    // the one shown.
     const std::unique_ptr<ModelStore> trial(new (std::nothrow) ModelStore);
     if (trial == nullptr)
         return {false, "not enough memory to read it"};
-    const ModelReadResult read = ReadModel(ModelFileKindOf(bytes.Span()), bytes.Span(), *trial);
-    if (std::string reason = MeshlessReason(trial->vertexCount, trial->faceCount, read.message);
-        !reason.empty())
-        return {false, std::move(reason)};
-    KeepModelFile(name, std::move(bytes), viewer.file);
-    return {true, ShowOpenedFile(viewer)};
+    ModelFileBuffer candidate;
+    KeepModelFile(name, std::move(bytes), candidate);
+    std::string note;
+    if (FileReadResult read = ReadModelMesh(candidate, *trial, note); !read.ok)
+        return {false, std::move(read.reason)};
+    viewer.file = std::move(candidate);
+    ShowMeshReadAside(viewer, *trial);
+    return {true, std::move(note)};
 }
 
 ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path)
@@ -132,7 +151,8 @@ ModelOpenResult OpenModelFile(Viewer& viewer, const std::string& path)
     std::string note;
     if (FileReadResult read = ReadModelWithMesh(path, viewer.import, viewer.file, *trial, note); !read.ok)
         return {false, std::move(read.reason)};
-    return {true, ShowOpenedFile(viewer)};
+    ShowMeshReadAside(viewer, *trial);
+    return {true, std::move(note)};
 }
 
 void BuildLatheScene(Viewer& viewer)
@@ -174,7 +194,13 @@ std::string StartUp(Viewer& viewer, const StartSettings& settings)
     // The profile nodes are the first to draw from the generator, and seed it.
     SeedRandom(viewer);
     RandomizeProfileNodes(viewer.modeler, viewer.random);
-    std::string message = LoadSceneMesh(viewer);
+    std::string message;
+    if (settings.meshReadNote && state.sceneKind == SceneLoadedModel && viewer.file.loaded) {
+        ShowReadMesh(viewer);
+        message = *settings.meshReadNote;
+    } else {
+        message = LoadSceneMesh(viewer);
+    }
     // The built-in lights; they are randomised only on request.
     BakeLightMaps(viewer);
     // Noise first: the first height map needs no texture. The texture coordinates came with the mesh;

@@ -66,6 +66,9 @@ struct StartSettings {
     int threads = 1; // that draw each frame, 1..MAX_THREADS
     UpAxis upAxis = UpAxis::PlusY;
     bool fit = false; // start with the view fitted to the mesh
+    // Set when the model store already holds the kept file's mesh as ReadModelWithMesh read it: what its
+    // reader had to say. The model scene then shows that mesh without parsing the file again.
+    std::optional<std::string> meshReadNote;
 };
 
 // Everything between choosing the model file and the first pass of the main loop. Returns what the

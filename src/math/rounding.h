@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "math/processor.h"
+
 // The processor's scalar conversions, where the SSE2 intrinsics are the processor's own: a target that
 // only translates them (WebAssembly's) emulates these two through a library call, slower than its own
 // rounding instruction that the plain form compiles to.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-#define QUORVEX_SSE2_CONVERSIONS 1
+#if defined(QUORVEX_X86_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -21,7 +22,7 @@ using Fixed8 = std::int32_t;
 // (and NaN) give INT32_MIN, the processor's "integer indefinite", so plain and vector code agree.
 inline std::int32_t RoundToInt32(float v)
 {
-#if defined(QUORVEX_SSE2_CONVERSIONS)
+#if defined(QUORVEX_X86_SSE2)
     return _mm_cvtss_si32(_mm_set_ss(v));
 #else
     if (!(v >= -2147483648.0f && v < 2147483648.0f))
@@ -33,7 +34,7 @@ inline std::int32_t RoundToInt32(float v)
 // The same for a double, for the scalar steps formed in double precision.
 inline std::int32_t RoundToInt32(double v)
 {
-#if defined(QUORVEX_SSE2_CONVERSIONS)
+#if defined(QUORVEX_X86_SSE2)
     return _mm_cvtsd_si32(_mm_set_sd(v));
 #else
     if (!(v >= -2147483648.0 && v < 2147483648.0))
@@ -47,7 +48,7 @@ inline std::int32_t RoundToInt32(double v)
 // waits on whatever last wrote them, a chain through every step of a triangle's set-up.
 inline float ToFloat(std::int32_t v)
 {
-#if defined(QUORVEX_SSE2_CONVERSIONS)
+#if defined(QUORVEX_X86_SSE2)
     return _mm_cvtss_f32(_mm_cvtepi32_ps(_mm_cvtsi32_si128(v)));
 #else
     return static_cast<float>(v);

@@ -41,18 +41,23 @@ struct ModelStore {
     std::vector<TexCoord> texCoords;
 };
 
-// Grows an array to at least count entries, the new ones value-initialised; it never shrinks.
+// Grows an array to at least count entries; it never shrinks. A growth keeps none of the entries (all
+// are value-initialised): every caller fills what it sized, so the old block is released before the new
+// one is had, and a large mesh after another never needs both, nor a copy of dead entries.
 template <class T> void GrowArray(std::vector<T>& array, std::size_t count)
 {
-    if (array.size() < count)
+    if (array.size() < count) {
+        std::vector<T>().swap(array);
         array.resize(count);
+    }
 }
 
 // Sets the counts to a mesh of vertexCount vertices and faceCount faces (at most MAX_VERTICES and
 // MAX_FACES), growing the arrays to hold them; they never shrink, so a smaller mesh after a larger one
-// allocates nothing. Every producer calls it before it fills the arrays, at load time: it is the only
-// place where the store allocates (std::bad_alloc when the memory cannot be had), and nothing of a
-// frame does. A producer that fills fewer entries than it sized for calls it again with what it filled.
+// allocates nothing, and an array that grows keeps none of its entries. Every producer calls it before it
+// fills the arrays, at load time: it is the only place where the store allocates, and nothing of a frame
+// does. When the memory cannot be had it throws std::bad_alloc and leaves an empty store (both counts 0).
+// A producer that fills fewer entries than it sized for calls it again with what it filled.
 void ResizeModel(ModelStore& model, std::uint32_t vertexCount, std::uint32_t faceCount);
 
 } // namespace quorvex

@@ -69,8 +69,7 @@ void BuildSweepTubes(const ModelerState& modeler, std::uint8_t texCoordProjectio
     StepTurn turns[TUBE_RING_VERTICES + 1];
     for (int k = 1; k <= TUBE_RING_VERTICES; ++k)
         turns[k] = LatheStepTurn(k);
-    // The vertices between one body's last ring and the next body's first are in no face and keep what
-    // an earlier mesh left there.
+    // Every vertex is built; body 0's last ring and body 1's last two lie in no face.
     ResizeModel(model, TUBE_VERTEX_COUNT, TUBE_FACE_COUNT);
     for (int s = 0; s < PROFILE_SEGMENT_COUNT; ++s)
         for (int j = 0; j < RingsOfBody(s); ++j) {

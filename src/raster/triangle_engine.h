@@ -445,12 +445,11 @@ void FillTriangle(FrameBuffers& buffers, const TriangleOf<F>& tri, const typenam
     if ((v0->p.x < 0 && v1->p.x < 0 && v2->p.x < 0) || (v0->p.y < 0 && v1->p.y < 0 && v2->p.y < 0))
         return;
     const std::int32_t yTop = v0->p.y, yMid = v1->p.y, yBottom = v2->p.y;
-    if (yBottom <= std::max(rows.first, 0) || yTop >= std::min(rows.end, FRAME_HEIGHT))
-        return; // no row of the triangle is in the band (also the case of three equal y)
     // Both sides of the upper part leave v0 on row yTop (a side advanced by 0 rows is its start), so that
     // row has no span and the part starts below it. A face whose only row it is then needs no edge at
     // all, as it draws nothing: a fifth of a million-face sphere's faces. Only the parts with rows in the
-    // band and the frame form their edges.
+    // band and the frame form their edges, and a face with no row there (yBottom <= rowFirst or
+    // yTop >= rowEnd) has neither part.
     const std::int32_t rowFirst = std::max(rows.first, 0), rowEnd = std::min(rows.end, FRAME_HEIGHT);
     const bool upper = std::max(yTop + 1, rowFirst) < std::min(yMid, rowEnd);
     const bool lower = std::max(yMid, rowFirst) < std::min(yBottom, rowEnd);

@@ -19,7 +19,7 @@ TriangleKernels ReferenceKernels()
 
 bool HasAvx2()
 {
-#if defined(QUORVEX_AVX2_KERNELS)
+#if defined(QUORVEX_X86_SSE2)
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 #else
@@ -77,7 +77,7 @@ TriangleKernels KernelsFor(KernelLevel level)
         // height reads) it measured no faster than one pixel at a time.
     }
 #endif
-#if defined(QUORVEX_AVX2_KERNELS)
+#if defined(QUORVEX_X86_SSE2)
     if (level == KernelLevel::Avx2) {
         kernels.flat = Avx2FlatKernels().flat;
         kernels.gouraud = Avx2GouraudKernels().gouraud;

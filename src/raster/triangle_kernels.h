@@ -2,6 +2,7 @@
 // benchmarks.
 #pragma once
 
+#include "math/processor.h"
 #include "raster/bump_textured_triangle.h"
 #include "raster/bump_triangle.h"
 #include "raster/double_textured_triangle.h"
@@ -48,12 +49,6 @@ const TriangleKernels& ActiveKernels();
 // levels are ignored and the call returns false.
 bool UseKernelLevel(KernelLevel level);
 
-// The AVX2 kernels are built for x86 processors only; a target whose 128-bit vectors take the SSE2
-// intrinsics (WebAssembly's) has the SSE2 level alone.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-#define QUORVEX_AVX2_KERNELS 1
-#endif
-
 #if defined(__SSE2__)
 TriangleKernels Sse2FlatKernels();
 TriangleKernels Sse2GouraudKernels();
@@ -63,7 +58,9 @@ TriangleKernels Sse2FlatFloatDepthKernels();
 TriangleKernels Sse2DoubleTexturedKernels();
 TriangleKernels Sse2BumpTexturedKernels();
 #endif
-#if defined(QUORVEX_AVX2_KERNELS)
+// The AVX2 kernels are built for x86 processors only; a target whose 128-bit vectors take the SSE2
+// intrinsics (WebAssembly's) has the SSE2 level alone.
+#if defined(QUORVEX_X86_SSE2)
 // Defined in *_avx2.cpp, compiled for AVX2: call only when the processor has it.
 TriangleKernels Avx2FlatKernels();
 TriangleKernels Avx2GouraudKernels();

@@ -1,4 +1,5 @@
-// Model files handed to a running viewer: kept and shown when they hold a mesh, refused whole otherwise.
+// Model files handed to a running viewer: kept and shown when they hold a mesh, refused whole otherwise;
+// the mesh read to decide is the one shown.
 #include "app/viewer.h"
 #include "session.h"
 
@@ -98,6 +99,76 @@ TEST(OpenModelBytes, AFileWithoutAMeshChangesNothing)
         for (std::size_t i = 0; i < vertices.size(); ++i)
             ASSERT_EQ(std::memcmp(&viewer.model.vertices[i], &vertices[i], sizeof(Float3)), 0)
                 << "vertex " << i;
+    }
+}
+
+// Every array of the store up to the counts, as bytes: equal only when the meshes are bit for bit.
+std::vector<std::uint8_t> MeshBytes(const ModelStore& model)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&bytes](const auto& array, std::uint32_t count) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(array.data());
+        bytes.insert(bytes.end(), first, first + count * sizeof(array[0]));
+    };
+    append(model.vertices, model.vertexCount);
+    append(model.vertexNormals, model.vertexCount);
+    append(model.texCoords, model.vertexCount);
+    append(model.faces, model.faceCount);
+    append(model.faceNormals, model.faceCount);
+    return bytes;
+}
+
+// A file opened, or named at start, is parsed once: the mesh read aside is shown as it is. It must be
+// the mesh a parse of the kept file gives (as every return to the model scene parses it), stood on the
+// same axis and with the same normals and texture coordinates, and the note the same.
+TEST(OpenModelBytes, TheMeshReadOnceIsTheOneTheKeptFileParsesTo)
+{
+    const std::vector<std::uint8_t> whole = ExampleBytes("emblem.3ds");
+    ASSERT_FALSE(whole.empty());
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + 1500);
+    const std::vector<std::uint8_t> asc = ExampleBytes("emblem.asc");
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>& content;
+        UpAxis upAxis;
+        std::uint8_t projection;
+        bool atStart; // named at start rather than opened while the viewer runs
+    } cases[] = {
+        {"cut.3ds", cut, UpAxis::PlusZ, 2, false},
+        {"emblem.asc", asc, UpAxis::MinusY, 1, false},
+        {"cut.3ds", cut, UpAxis::MinusZ, 3, true},
+        {"emblem.asc", asc, UpAxis::Auto, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.atStart ? " at start" : " opened"));
+        std::unique_ptr<Viewer> viewer = CreateViewer();
+        std::string note;
+        if (c.atStart) {
+            ModelFileBuffer file;
+            KeepModelFile(c.name, BytesOf(c.content), file);
+            ASSERT_TRUE(ReadModelMesh(file, viewer->model, note).ok);
+            viewer->file = std::move(file);
+            viewer->state.texCoordProjection = c.projection;
+            StartSettings settings;
+            settings.seed = 1;
+            settings.upAxis = c.upAxis;
+            settings.meshReadNote = note;
+            note = StartUp(*viewer, settings);
+        } else {
+            StartSettings settings;
+            settings.scene = SceneEmblem;
+            settings.seed = 1;
+            settings.upAxis = c.upAxis;
+            StartUp(*viewer, settings);
+            viewer->state.texCoordProjection = c.projection;
+            const ModelOpenResult opened = OpenModelBytes(*viewer, c.name, BytesOf(c.content));
+            ASSERT_TRUE(opened.ok) << opened.message;
+            note = opened.message;
+        }
+        EXPECT_EQ(viewer->state.sceneKind, SceneLoadedModel);
+        const std::vector<std::uint8_t> shown = MeshBytes(viewer->model);
+        EXPECT_EQ(LoadSceneMesh(*viewer), note);
+        EXPECT_TRUE(MeshBytes(viewer->model) == shown) << "the parse of the kept file gives another mesh";
     }
 }
 
